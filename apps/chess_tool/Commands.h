@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace chess::tool {
+
+// Each command writes its whole result to `out` only after it has checked its arguments, so a
+// usage error leaves standard output empty.
+using Command = int (*)(const std::vector<std::string>& args, std::ostream& out);
+
+int movesCommand(const std::vector<std::string>& args, std::ostream& out);
+int perftCommand(const std::vector<std::string>& args, std::ostream& out);
+
+} // namespace chess::tool

@@ -1,0 +1,33 @@
+#include "boards/BoardFactory.h"
+
+#include "boards/EmptyBoard.h"
+#include "boards/Gothic.h"
+#include "boards/StandardBoard.h"
+
+namespace chess {
+
+std::unique_ptr<Board> BoardFactory::create(BoardKind kind)
+{
+    switch (kind) {
+    case BoardKind::STANDARD:
+        return std::make_unique<StandardBoard>();
+    case BoardKind::GOTHIC:
+        return std::make_unique<Gothic>();
+    case BoardKind::EMPTY:
+        return std::make_unique<EmptyBoard>();
+    }
+    return nullptr;
+}
+
+std::optional<BoardKind> BoardFactory::kindFromName(std::string_view name)
+{
+    if (name == "standard")
+        return BoardKind::STANDARD;
+    if (name == "gothic")
+        return BoardKind::GOTHIC;
+    if (name == "empty")
+        return BoardKind::EMPTY;
+    return std::nullopt;
+}
+
+} // namespace chess

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Board.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chess {
+
+// Moves as the analysis tools write them: origin and destination squares ("e2e4"), with a
+// trailing "q" on a promotion ("e7e8q"); a castle is written as the king's move ("e1g1").
+std::string moveText(const Move& move);
+
+// White moves after an even number of half-moves.
+Side sideToMove(const Board& board);
+
+// The first legal move of the side to move whose text is `text` ("q" may be left off a
+// promotion); absent when none matches.
+std::optional<Move> findLegalMove(Board& board, std::string_view text);
+
+// A board of the given kind with the moves of `line` (blank-separated) replayed through
+// Board::move. On a bad move, `error` gets a one-line reason naming the move and its ply.
+std::unique_ptr<Board> replay(BoardKind kind, std::string_view line, std::string& error);
+
+} // namespace chess

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/Board.h"
+
+#include <cstdint>
+
+namespace chess {
+
+// Leaf count of the legal move tree `depth` plies deep, with `side` to move. The board is
+// walked in place and left as it was.
+std::uint64_t perft(Board& board, Side side, int depth);
+
+} // namespace chess

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/MoveList.h"
+#include "core/Piece.h"
+#include "core/Position.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace chess {
+
+class BoardListener;
+
+// The exact kind of a board, which BoardFactory turns back into a fresh board.
+enum class BoardKind { STANDARD, GOTHIC, EMPTY };
+
+// The grid, the history of applied moves and the change listeners. After its constructor has
+// set it up, a board changes only through the transactions move and undo; legality trials,
+// the search and copy() rely on that.
+//
+// Threads: one thread at a time may change a board; reads may overlap each other but not a
+// change. The one board read while it changes is a game board with listeners (the view paints
+// it): for such a board every move, undo and legality trial holds the board's recursive mutex,
+// which a painter takes through lock(). Listeners are added before the board is shared; a board
+// without listeners takes no lock at all.
+class Board
+{
+public:
+    virtual ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    virtual BoardKind kind() const = 0;
+
+    int getWidth() const { return m_width; }
+    int getHeight() const { return m_height; }
+
+    void clear();
+    // Puts `p` (or nothing) on a square without a transaction; the piece learns its square and
+    // board. Only for setting a board up: p must be owned by this board (see place).
+    void setPiece(Position pos, Piece* p);
+    void setPiece(int x, int y, Piece* p) { setPiece(Position(x, y), p); }
+    // Adopts a new piece into this board's storage and sets it on a square.
+    Piece* place(Position pos, std::unique_ptr<Piece> piece);
+    Piece* getPiece(Position pos) const { return m_grid[index(pos)]; }
+
+    void move(const Move& move);
+    void undo();
+    const Move* last() const { return m_history.peek(); }
+    int moveCount() const { return static_cast<int>(m_history.size()); }
+    const MoveList& history() const { return m_history; }
+
+    bool inRange(Position pos) const
+    {
+        return pos.x >= 0 && pos.y >= 0 && pos.x < m_width && pos.y < m_height;
+    }
+    bool isEmpty(Position pos) const { return getPiece(pos) == nullptr; }
+    bool isEmpty(Position pos, Side side) const
+    {
+        const Piece* p = getPiece(pos);
+        return p == nullptr || p->getSide() != side;
+    }
+    bool isFree(Position pos) const { return inRange(pos) && isEmpty(pos); }
+    bool isFree(Position pos, Side side) const { return inRange(pos) && isEmpty(pos, side); }
+
+    // An independent board of the same kind with the same history, replayed move by move
+    // into a fresh board from the factory: its own pieces, no listeners.
+    [[nodiscard]] std::unique_ptr<Board> copy() const;
+
+    void addBoardListener(BoardListener* listener);
+
+    std::optional<Position> findKing(Side side) const;
+    [[nodiscard]] MoveList allMoves(Side side, bool check);
+
+    // True when a piece of `attacker` could capture on `pos` were an enemy piece standing
+    // there: pawns diagonally forward, knights and the knight part of compounds by their
+    // jumps, kings by their steps, line pieces along open lines. This is exactly the set of
+    // destinations the attacker's moves reach without the check test, castling aside.
+    bool isAttacked(Position pos, Side attacker) const;
+
+    virtual bool stalemate(Side side) = 0;
+    virtual bool checkmate(Side side) = 0;
+    virtual bool check(Side side) = 0;
+    bool check() { return check(Side::WHITE) || check(Side::BLACK); }
+    bool checkmate() { return checkmate(Side::WHITE) || checkmate(Side::BLACK); }
+    bool stalemate() { return stalemate(Side::WHITE) || stalemate(Side::BLACK); }
+
+    // For a reader on another thread (the view's paint): while held, no transaction or trial
+    // of this board is half-done.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() const
+    {
+        return std::unique_lock(m_mutex);
+    }
+    // Held by every change of a board with listeners; free on a private board.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> guardTransaction() const
+    {
+        return m_listeners.empty() ? std::unique_lock<std::recursive_mutex>()
+                                   : std::unique_lock(m_mutex);
+    }
+
+protected:
+    Board();
+    void setWidth(int width) { m_width = width; }
+    void setHeight(int height) { m_height = height; }
+
+private:
+    std::size_t index(Position pos) const
+    {
+        return static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(m_width)
+            + static_cast<std::size_t>(pos.x);
+    }
+    void execMove(Move& move);
+    void execUndo(Move& move);
+    void callListeners();
+
+    std::vector<Piece*> m_grid;
+    int m_width = 0;
+    int m_height = 0;
+    MoveList m_history;
+    std::vector<BoardListener*> m_listeners;
+    // The board's arena: every piece that was ever placed or created here and is not dropped.
+    // Captured pieces stay, so undo can put them back; a promotion's queen is always the last
+    // element while it exists, since transactions undo in reverse order.
+    std::vector<std::unique_ptr<Piece>> m_pieces;
+    // Every king ever set on this board, per side (WHITE first), so findKing need not scan.
+    std::array<std::vector<Piece*>, 2> m_kings;
+    mutable std::recursive_mutex m_mutex;
+};
+
+} // namespace chess

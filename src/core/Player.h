@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Piece.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace chess {
+
+class Board;
+class Game;
+
+// Numbers the turns of one game. A move is accepted only with the number of the turn that is
+// still running, so a player that answers after an undo or an end is ignored.
+using TurnId = std::uint64_t;
+
+// One side's mover: the computer player or the board view for a human.
+class Player
+{
+public:
+    virtual ~Player() = default;
+
+    // It is this player's turn: `board` is a fresh copy of the game board, now the player's own.
+    // The player answers, now or later and from any thread, with game.move(move, turn), the
+    // move taken from the legal moves of this copy.
+    virtual void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) = 0;
+    // The game this player belongs to; it stays alive while it can still call this player.
+    virtual void setGame(Game* game) = 0;
+    // A board to keep or show without a turn: the game's own board once the game has finished.
+    // It stays valid while the game lives.
+    virtual void setBoard(Board& board) = 0;
+};
+
+} // namespace chess

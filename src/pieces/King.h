@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/Move.h"
+#include "core/Piece.h"
+
+#include <optional>
+
+namespace chess {
+
+// Steps one square any way and castles to either side on a board of any width: the king goes
+// width / 2 - 2 squares toward the corner and the rook lands on the square it passed over.
+class King : public Piece
+{
+public:
+    explicit King(Side side) : Piece(side, PieceKind::KING) {}
+
+    // The eight steps (rows below first, each row from the left), then with the check flag on
+    // and an unmoved king the castles, queen side before king side, appended without a trial.
+    void addMoves(MoveList& list) override;
+
+private:
+    // dir -1 toward column 0, +1 toward the last column.
+    std::optional<Move> castle(int dir, std::optional<bool>& inCheck) const;
+};
+
+} // namespace chess

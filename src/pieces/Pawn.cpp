@@ -1,0 +1,66 @@
+#include "pieces/Pawn.h"
+
+#include "core/Board.h"
+#include "core/MoveList.h"
+
+namespace chess {
+
+int Pawn::upgradeRow() const
+{
+    return getSide() == Side::BLACK ? 0 : getBoard()->getHeight() - 1;
+}
+
+void Pawn::addUpgrade(Move& move) const
+{
+    const Position dest = *move.getDest();
+    if (dest.y != upgradeRow())
+        return;
+    Move removal = Move::remove(dest);
+    removal.setNext(Move::create(dest, PieceKind::QUEEN, getSide()));
+    move.setNext(std::move(removal));
+}
+
+void Pawn::addMoves(MoveList& list)
+{
+    const Board& board = *getBoard();
+    const Position from = getPosition();
+    const int d = direction();
+
+    Move first(from, Position(from, 0, d));
+    addUpgrade(first);
+    // addMove answers true whenever the square ahead is free, even if the single advance was
+    // left out for check: the double advance may still block a check.
+    if (list.addMove(std::move(first)) && !moved())
+        list.addMove(Move(from, Position(from, 0, 2 * d)));
+
+    Move left(from, Position(from, -1, d));
+    addUpgrade(left);
+    list.addCaptureOnly(std::move(left));
+    Move right(from, Position(from, 1, d));
+    addUpgrade(right);
+    list.addCaptureOnly(std::move(right));
+
+    // En passant: only right after a double advance that landed beside this pawn.
+    const Move* last = board.last();
+    if (!last || !last->getDest() || !last->getOrigin())
+        return;
+    const Position o = *last->getOrigin();
+    const Position t = *last->getDest();
+    auto passedBy = [&](Position beside) {
+        if (t != beside || o.x != t.x || o.y != t.y + 2 * d)
+            return false;
+        const Piece* p = board.getPiece(beside);
+        return p && p->kind() == PieceKind::PAWN;
+    };
+    for (const int dx : {-1, 1}) {
+        const Position beside(from, dx, 0);
+        if (passedBy(beside)) {
+            Move passant(from, Position(from, dx, d));
+            passant.setNext(Move::remove(beside));
+            list.addMove(std::move(passant));
+            return;
+        }
+    }
+}
+
+} // namespace chess

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/Piece.h"
+
+#include <memory>
+#include <string_view>
+
+namespace chess {
+
+// Makes the piece a promotion creates. Promotion is always to a queen, so "Queen" (exactly)
+// is the one name it knows.
+class PieceFactory
+{
+public:
+    PieceFactory() = delete;
+    static std::unique_ptr<Piece> create(std::string_view name, Side side);
+};
+
+} // namespace chess
