@@ -179,9 +179,18 @@ std::optional<Position> Board::findKing(Side side) const
 
 MoveList Board::allMoves(Side side, bool check)
 {
-    // Every piece appends straight into one list, which leaves with its check flag off.
     MoveList list(*this, check);
     list.reserve(64);
+    allMoves(side, check, list);
+    return list;
+}
+
+void Board::allMoves(Side side, bool check, MoveList& list)
+{
+    // Every piece appends straight into one list, which leaves with its check flag off.
+    assert(&list.board() == this);
+    list.clear();
+    list.m_check = check;
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
             Piece* p = m_grid[index(Position(x, y))];
@@ -190,7 +199,6 @@ MoveList Board::allMoves(Side side, bool check)
         }
     }
     list.m_check = false;
-    return list;
 }
 
 bool Board::isAttacked(Position pos, Side attacker) const

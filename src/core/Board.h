@@ -74,6 +74,9 @@ public:
 
     std::optional<Position> findKing(Side side) const;
     [[nodiscard]] MoveList allMoves(Side side, bool check);
+    // The same moves into `list`, which must be bound to this board; its old contents go and
+    // its storage is reused, so a search can keep one list per ply without allocating.
+    void allMoves(Side side, bool check, MoveList& list);
 
     // True when a piece of `attacker` could capture on `pos` were an enemy piece standing
     // there: pawns diagonally forward, knights and the knight part of compounds by their
