@@ -1,10 +1,10 @@
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
 
 // Widgets need a QApplication for the whole run. Without a display (CI, test discovery, which
 // runs this binary without the test's environment) Qt's offscreen platform draws into memory.

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QColor>
+#include <QWidget>
+
+#include "core/BoardListener.h"
+#include "core/MoveList.h"
+#include "core/Player.h"
+#include "core/Position.h"
+
+namespace chess {
+class Board;
+class Game;
+} // namespace chess
+
+namespace chess::gui {
+
+// The painted board, and the human player: every human side of a game is played through this
+// one view, which turns mouse releases into moves. As a board listener it repaints when the
+// game board it is registered with changes.
+//
+// The view never owns the game board. A board handed over by setActive is the human's private
+// copy and is owned here until the next setActive or setBoard replaces it.
+//
+// Threads: setActive, setBoard and boardChange come from turn threads as well as from the event
+// thread; painting and clicks run on the event thread. The fields below m_mutex are published
+// and read under it, so a click or a paint sees all of a setActive's changes or none. A paint
+// also holds the shown board's own lock, so it never sees half a move or a legality trial of a
+// game board that another thread is changing. The view never calls the game with m_mutex held:
+// the game calls back into setActive and setBoard from inside move.
+class BoardPanel : public QWidget, public Player, public BoardListener
+{
+public:
+    enum class Mode
+    {
+        WAIT,
+        PLAYER
+    };
+
+    static inline const QColor DARK { 0xD1, 0x8B, 0x47 };
+    static inline const QColor LIGHT { 0xFF, 0xCE, 0x9E };
+    static inline const QColor SELECTED { 0x00, 0xFF, 0xFF };
+    static inline const QColor MOVEMENT { 0x7F, 0x00, 0x00 };
+    static inline const QColor LAST { 0x00, 0x7F, 0xFF };
+    static constexpr int PADDING = 2;
+    static constexpr int THICKNESS = 3;
+    static constexpr int MIN_SIZE = 25;
+    static constexpr int PREF_SIZE = 50;
+
+    // `displayBoard` is shown until a game replaces it and must outlive the view's use of it.
+    explicit BoardPanel(Board& displayBoard, QWidget* parent = nullptr);
+    ~BoardPanel() override;
+
+    // Player. The turn's copy becomes the shown board, the view takes clicks for `currentSide`,
+    // and a selection made on an earlier board is dropped.
+    void setActive(std::unique_ptr<Board> turnBoard, Side currentSide, TurnId turn) override;
+    void setGame(Game* currentGame) override;
+    // Shows a board without a turn (the game's own board once it has finished); clicks are
+    // ignored until the next setActive. A board that is not the current game's is ignored,
+    // so a game that has been replaced cannot take the view back.
+    void setBoard(Board& board) override;
+
+    // The main window starts a new game: shows its board, forgets any turn, selection or move
+    // list of the previous game and ignores clicks until this game activates the view.
+    void showGame(Game& game);
+
+    // BoardListener: any thread, during legality trials too; only requests a repaint.
+    void boardChange() override;
+
+    Mode getMode() const;
+    std::optional<Position> getSelected() const;
+    // The shown board; only for the event thread while nothing else changes it (tests).
+    Board& getBoard() const;
+
+    // Side of a square in pixels: the smaller of width / board width and height / board
+    // height, so the drawing follows the view's current size.
+    int tileSize() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Any thread: asks the event thread for one paint; a burst of requests makes one paint.
+    void requestRepaint();
+    void updateSize();
+    void leftClick(QPoint point);
+    void highlight(QPainter& painter, Position square, int tile, int height) const;
+
+    mutable std::mutex m_mutex; // guards every field below but m_repaintPending
+    Board* m_board;
+    std::unique_ptr<Board> m_ownBoard; // the current turn's copy, when m_board is it
+    Game* m_game = nullptr;
+    TurnId m_turn = 0;
+    std::optional<Position> m_selected;
+    std::optional<MoveList> m_moves; // generated on m_board when the square was selected
+    Mode m_mode = Mode::WAIT;
+    Side m_side = Side::WHITE;
+
+    std::atomic<bool> m_repaintPending { false };
+    QSize m_hintedSize; // event thread only: the size last announced to the layout
+};
+
+} // namespace chess::gui

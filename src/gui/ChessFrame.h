@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "core/GameDisplay.h"
+#include "gui/StatusBar.h"
+
+namespace chess {
+class Board;
+class Game;
+class Player;
+} // namespace chess
+
+namespace chess::gui {
+
+class BoardPanel;
+class MenuHandler;
+
+// The main window: the menu bar, the board view and the status bar under it, sized to the
+// board and not resizable. It is also the display the game reports to.
+//
+// Owns the board view, the status bar, the menu handler and the current game. Everything here
+// runs on the event thread except the GameDisplay operations, which the game calls from its
+// turn threads too: they only store, or hand the change to the event thread.
+class ChessFrame : public QMainWindow, public GameDisplay
+{
+public:
+    // Builds the window around an empty board with the status "Ready." and shows it centred.
+    ChessFrame();
+    ~ChessFrame() override;
+
+    // Asks for a new game with the modal dialog and starts it; nothing changes on "Cancel".
+    void newGame();
+    // Ends the current game, if any, and begins `game`, showing its board.
+    void startGame(std::shared_ptr<Game> game);
+    // Takes back the last move of the current game.
+    void undo();
+    // Ends the current game, waits for its threads and closes the window, which quits.
+    void exit();
+
+    // The board view as the human player; the window keeps it alive, the pointer does not.
+    std::shared_ptr<Player> getPlayer();
+    BoardPanel& getBoardPanel() { return *m_display; }
+    MenuHandler& getMenuHandler() { return *m_handler; }
+    std::shared_ptr<Game> getGame() const { return m_game; }
+
+    // GameDisplay: any thread.
+    void setStatus(const std::string& status) override;
+    StatusBar& getProgress() override { return *m_progress; }
+    // Disables "Action" on the event thread, unless another game has begun meanwhile.
+    void endGame() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Ends the current game and joins its threads, so none of them reports to a widget that
+    // is going away or delivers a move into the next game.
+    void stopGame();
+    void centre();
+
+    std::unique_ptr<Board> m_emptyBoard; // shown until the first game; outlives the view's use
+    BoardPanel* m_display; // child widget
+    StatusBar* m_progress; // child widget
+    std::unique_ptr<MenuHandler> m_handler;
+    std::shared_ptr<Game> m_game;
+    // Counts the games begun, so that a late endGame of a replaced game is ignored.
+    std::atomic<std::uint64_t> m_gameSerial { 0 };
+};
+
+} // namespace chess::gui

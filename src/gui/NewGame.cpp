@@ -1,0 +1,108 @@
+#include "gui/NewGame.h"
+
+#include <iostream>
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ai/Minimax.h"
+#include "boards/Gothic.h"
+#include "boards/StandardBoard.h"
+#include "core/Game.h"
+#include "gui/BoardSelector.h"
+#include "gui/ChessFrame.h"
+#include "gui/PlayerSelector.h"
+#include "gui/StatusBar.h"
+
+namespace chess::gui {
+
+NewGame::NewGame(ChessFrame& owner)
+    : QDialog(&owner)
+    , m_parent(owner)
+    , m_whitePanel(new PlayerSelector(QStringLiteral("White:"), true, this))
+    , m_blackPanel(new PlayerSelector(QStringLiteral("Black:"), false, this))
+    , m_boardPanel(new BoardSelector(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setWindowTitle(QStringLiteral("New game"));
+    setModal(true);
+    // Placed before it has a size: its top-left corner goes to the window's centre and stays
+    // there when the dialog takes its size.
+    move(owner.frameGeometry().center());
+
+    auto* content = new QVBoxLayout(this);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(0);
+    columns->addWidget(m_whitePanel);
+    columns->addWidget(m_blackPanel);
+    columns->addWidget(m_boardPanel);
+    content->addLayout(columns);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(V_PADDING, H_PADDING, V_PADDING, H_PADDING);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    content->addLayout(buttons);
+
+    m_ok->setDefault(true); // Enter chooses "OK"
+    connect(m_ok, &QPushButton::clicked, this, [this] { actionPerformed(m_ok->text()); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { actionPerformed(m_cancel->text()); });
+
+    adjustSize();
+}
+
+NewGame::~NewGame() = default;
+
+void NewGame::actionPerformed(const QString& command)
+{
+    if (command == QLatin1String("OK")) {
+        m_white = createPlayer(m_whitePanel->getPlayer());
+        m_black = createPlayer(m_blackPanel->getPlayer());
+        m_board = createBoard(m_boardPanel->getBoard());
+        accept();
+    } else {
+        m_white.reset();
+        m_black.reset();
+        m_board.reset();
+        reject();
+    }
+}
+
+std::shared_ptr<Game> NewGame::getGame()
+{
+    if (!m_white || !m_black || !m_board)
+        return nullptr;
+    return Game::create(&m_parent, std::move(m_board), m_white, m_black);
+}
+
+std::shared_ptr<Player> NewGame::createPlayer(std::string_view name)
+{
+    if (name == "human")
+        return m_parent.getPlayer();
+    if (name == "computer") {
+        try {
+            return std::make_shared<ai::Minimax>(
+                &m_parent.getProgress(), ai::Minimax::getConfig("default"));
+        } catch (const ai::ConfigError& e) {
+            std::cout << e.what() << std::endl;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Board> NewGame::createBoard(std::string_view name)
+{
+    if (name == "chess")
+        return std::make_unique<StandardBoard>();
+    if (name == "gothic")
+        return std::make_unique<Gothic>();
+    return nullptr;
+}
+
+} // namespace chess::gui

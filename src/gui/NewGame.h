@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace chess {
+class Board;
+class Game;
+class Player;
+} // namespace chess
+
+namespace chess::gui {
+
+class BoardSelector;
+class ChessFrame;
+class PlayerSelector;
+
+// The modal "New game" dialog: a player for each side and the game type. A new dialog is made
+// for every new game, so nothing carries over from the last one. Event thread only.
+class NewGame : public QDialog
+{
+public:
+    static constexpr int H_PADDING = 10; // above and below the button row
+    static constexpr int V_PADDING = 15; // left and right of the button row
+
+    // Built with its top-left corner at the centre of `owner`; not shown yet.
+    explicit NewGame(ChessFrame& owner);
+    ~NewGame() override;
+
+    // "OK" makes the players and the board from the choices; anything else drops them.
+    // Either way the dialog closes.
+    void actionPerformed(const QString& command);
+
+    // A new game of the chosen players and board, or none after "Cancel" or a close.
+    std::shared_ptr<Game> getGame();
+
+    // "human": the window's board view; "computer": a new computer player that reports to the
+    // window's status bar; anything else (or an unusable engine configuration): none.
+    std::shared_ptr<Player> createPlayer(std::string_view name);
+    // "chess": a standard board; "gothic": a Gothic board; anything else: none.
+    static std::unique_ptr<Board> createBoard(std::string_view name);
+
+    PlayerSelector& whitePanel() const { return *m_whitePanel; }
+    PlayerSelector& blackPanel() const { return *m_blackPanel; }
+    BoardSelector& boardPanel() const { return *m_boardPanel; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+private:
+    ChessFrame& m_parent;
+    std::shared_ptr<Player> m_white;
+    std::shared_ptr<Player> m_black;
+    std::unique_ptr<Board> m_board;
+    PlayerSelector* m_whitePanel;
+    PlayerSelector* m_blackPanel;
+    BoardSelector* m_boardPanel;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+} // namespace chess::gui
