@@ -121,22 +121,25 @@ TEST(ImageServer, PieceAsksForKindAndSide)
     EXPECT_EQ(&chess::gui::pieceImage(blackPawn, 30), &ImageServer::getTile("Pawn-BLACK", 30));
 }
 
+// Bilinear scaling samples the picture at the centre of each tile pixel. From three pixels up
+// the corner samples fall outside every figure; a one- or two-pixel tile samples the figure
+// itself (its only pixel is the picture's centre), so there only the size is checked.
 TEST(ImageServer, EveryPictureScalesToATransparentCorneredTile)
 {
     for (const char* name : PICTURES)
-        for (int size : { 1, 37, 200 }) {
+        for (int size : { 1, 2, 3, 37, 50, 200 }) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(size));
             const QImage& tile = ImageServer::getTile(name, size);
             ASSERT_EQ(tile.size(), QSize(size, size));
             EXPECT_EQ(tile.format(), QImage::Format_ARGB32);
+            if (size < 3)
+                continue;
             const int last = size - 1;
             for (QPoint corner :
                 { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
                 EXPECT_EQ(qAlpha(tile.pixel(corner)), 0);
-            if (size >= 37) {
-                // The figure itself: opaque in the middle of the tile.
-                EXPECT_EQ(qAlpha(tile.pixel(size / 2, size * 3 / 4)), 255);
-            }
+            // The figure itself: opaque low in the middle of the tile.
+            EXPECT_EQ(qAlpha(tile.pixel(size / 2, size * 3 / 4)), 255);
         }
 }
 
