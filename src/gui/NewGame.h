@@ -35,8 +35,12 @@ public:
     // Either way the dialog closes.
     void actionPerformed(const QString& command);
 
-    // A new game of the chosen players and board, or none after "Cancel" or a close.
+    // A new game of the chosen players and board, or none after "Cancel" or a close. The board
+    // goes to the first game made; the main window asks once.
     std::shared_ptr<Game> getGame();
+    // The players made by "OK"; none before it and after "Cancel".
+    const std::shared_ptr<Player>& getWhite() const { return m_white; }
+    const std::shared_ptr<Player>& getBlack() const { return m_black; }
 
     // "human": the window's board view; "computer": a new computer player that reports to the
     // window's status bar; anything else (or an unusable engine configuration): none.
