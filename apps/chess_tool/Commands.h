@@ -12,5 +12,9 @@ using Command = int (*)(const std::vector<std::string>& args, std::ostream& out)
 
 int movesCommand(const std::vector<std::string>& args, std::ostream& out);
 int perftCommand(const std::vector<std::string>& args, std::ostream& out);
+int evalCommand(const std::vector<std::string>& args, std::ostream& out);
+int searchCommand(const std::vector<std::string>& args, std::ostream& out);
+int selfplayCommand(const std::vector<std::string>& args, std::ostream& out);
+int benchCommand(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace chess::tool

@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* const USAGE = "usage: chess-tool moves|perft [--variant standard|gothic] "
+const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|bench "
+                          "[--variant standard|gothic] "
                           "[--moves \"e2e4 e7e5 ...\"] ...";
 
 } // namespace
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     const std::map<std::string, Command> commands = {
         {"moves", movesCommand},
         {"perft", perftCommand},
+        {"eval", evalCommand},
+        {"search", searchCommand},
+        {"selfplay", selfplayCommand},
+        {"bench", benchCommand},
     };
     if (argc < 2) {
         std::cerr << USAGE << '\n';

@@ -2,16 +2,44 @@
 
 #include <limits>
 
+#include "ai/Mailbox.h"
 #include "ai/Mobility.h"
 #include "core/Board.h"
 
 namespace chess::ai {
 
+namespace {
+
+    // Lines counted from a king, or +infinity for a missing king.
+    double exposure(int lines)
+    {
+        return lines < 0 ? std::numeric_limits<double>::infinity() : lines;
+    }
+
+} // namespace
+
 double Evaluation::valuate(const Board& board) const
 {
-    const double material = materialValue(board);
-    const double kingSafety = kingInsafetyValue(board);
-    const double mobility = mobilityValue(board);
+    // One snapshot gives all three terms; the terms below are the plain definitions, which a
+    // board too large for the snapshot falls back on. Both give the same bits.
+    Mailbox mailbox;
+    if (!mailbox.load(board, m_values)) {
+        const double material = materialValue(board);
+        const double kingSafety = kingInsafetyValue(board);
+        const double mobility = mobilityValue(board);
+        return combine(material, kingSafety, mobility);
+    }
+    const double material = mailbox.material() * Piece::value(m_side);
+    const Side opponent = Piece::opposite(m_side);
+    const int theirKing = mailbox.kingLines(opponent);
+    const int ourKing = mailbox.kingLines(m_side);
+    const double kingSafety = exposure(theirKing) - exposure(ourKing);
+    const double mobility = mailbox.countMoves(m_side) - mailbox.countMoves(opponent);
+    return combine(material, kingSafety, mobility);
+}
+
+double Evaluation::combine(double material, double kingSafety, double mobility) const
+{
     return material * m_weights.material + kingSafety * m_weights.safety
         + mobility * m_weights.mobility;
 }

@@ -47,6 +47,8 @@ public:
     double mobilityValue(const Board& board) const;
 
 private:
+    double combine(double material, double kingSafety, double mobility) const;
+
     PieceValues m_values;
     Weights m_weights;
     Side m_side;

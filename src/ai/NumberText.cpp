@@ -24,10 +24,11 @@ std::string numberText(double value)
         return "NaN";
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
-    std::string text = std::signbit(value) ? "-" : "";
+    // Both zeros read 0.0: a score of "-0.0" would only puzzle.
+    if (value == 0.0)
+        return "0.0";
+    std::string text = value < 0.0 ? "-" : "";
     const double magnitude = std::fabs(value);
-    if (magnitude == 0.0)
-        return text + "0.0";
 
     // Shortest round-trip digits in scientific form, "d.ddde+XX"; the layout is ours.
     char buffer[64];

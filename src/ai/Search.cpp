@@ -2,6 +2,7 @@
 
 #include "ai/Evaluation.h"
 #include "core/Board.h"
+#include "pieces/King.h"
 
 namespace chess::ai {
 
@@ -9,6 +10,27 @@ Search::Search(Board& board, const Evaluation& evaluation)
     : m_board(board)
     , m_evaluation(evaluation)
 {}
+
+void Search::generate(Side side, MoveList& list)
+{
+    // allMoves(side, true) without its trials: every piece's moves in scan order, each king's
+    // castles right after its steps. A castle is tested before it is offered and always leaves
+    // its king safe (the king lands on a square found unattacked, and the rook only closes the
+    // line it crossed), so filtering the applied moves by check gives exactly the legal list.
+    list.clear();
+    const int width = m_board.getWidth();
+    const int height = m_board.getHeight();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Piece* p = m_board.getPiece(Position(x, y));
+            if (!p || p->getSide() != side)
+                continue;
+            p->addMoves(list);
+            if (p->kind() == PieceKind::KING)
+                static_cast<const King*>(p)->addCastles(list);
+        }
+    }
+}
 
 double Search::search(int depth, Side side, double alpha, double beta)
 {
@@ -20,12 +42,18 @@ double Search::search(int depth, Side side, double alpha, double beta)
 
     // One list per remaining depth: the children of this node use the lists below it.
     while (m_lists.size() <= static_cast<std::size_t>(depth))
-        m_lists.emplace_back(m_board, true);
+        m_lists.emplace_back(m_board, false);
     MoveList& list = m_lists[static_cast<std::size_t>(depth)];
-    m_board.allMoves(side, true, list);
+    generate(side, list);
 
     for (const Move& move : list) {
         m_board.move(move);
+        // The legality trial that allMoves(side, true) would have run, made on the move the
+        // search applies anyway, and only for the moves reached before a cut-off.
+        if (m_board.check(side)) {
+            m_board.undo();
+            continue;
+        }
         const double v = search(depth - 1, opps, -beta, -best);
         // Only a strictly larger value replaces best, so equal values keep the earlier move's.
         if (-v > best)

@@ -27,6 +27,11 @@ public:
 
     std::uint64_t nodes() const { return m_nodes; }
 
+    // The moves allMoves(side, true) lists, in its order, together with the ones its legality
+    // trials would leave out; the caller tests each as it applies it. The list's check flag
+    // is off.
+    void generate(Side side, MoveList& list);
+
 private:
     Board& m_board;
     const Evaluation& m_evaluation;

@@ -14,7 +14,13 @@ void King::addMoves(MoveList& list)
                 list.addCapture(Move(from, Position(from, dx, dy)));
         }
     }
-    if (!list.checking() || moved())
+    if (list.checking())
+        addCastles(list);
+}
+
+void King::addCastles(MoveList& list) const
+{
+    if (moved())
         return;
     // Whether this side is in check is asked at most once, and only when a castle is still
     // possible after the cheaper tests.

@@ -17,6 +17,9 @@ public:
     // The eight steps (rows below first, each row from the left), then with the check flag on
     // and an unmoved king the castles, queen side before king side, appended without a trial.
     void addMoves(MoveList& list) override;
+    // The castles alone, as addMoves appends them to a list with the check flag on; for a
+    // search that generates without trials and tests legality as it applies each move.
+    void addCastles(MoveList& list) const;
 
 private:
     // dir -1 toward column 0, +1 toward the last column.
