@@ -15,22 +15,6 @@ std::size_t sideIndex(Side side)
     return side == Side::WHITE ? 0 : 1;
 }
 
-constexpr bool movesLikeRook(PieceKind kind)
-{
-    return kind == PieceKind::ROOK || kind == PieceKind::QUEEN || kind == PieceKind::CHANCELLOR;
-}
-
-constexpr bool movesLikeBishop(PieceKind kind)
-{
-    return kind == PieceKind::BISHOP || kind == PieceKind::QUEEN || kind == PieceKind::ARCHBISHOP;
-}
-
-constexpr bool jumpsLikeKnight(PieceKind kind)
-{
-    return kind == PieceKind::KNIGHT || kind == PieceKind::CHANCELLOR
-        || kind == PieceKind::ARCHBISHOP;
-}
-
 } // namespace
 
 Board::Board() : m_history(*this, true)
@@ -41,13 +25,25 @@ Board::~Board() = default;
 
 void Board::clear()
 {
-    m_grid.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), nullptr);
+    const std::size_t squares = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    m_grid.assign(squares, nullptr);
+    m_codes.assign(static_cast<std::size_t>(codeStride() * (m_height + 2 * CODE_BORDER)),
+        OFF_BOARD_CODE);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x)
+            m_codes[codeIndex(x, y)] = EMPTY_CODE;
+    }
+    const int stride = codeStride();
+    m_jumpOffsets = {1 + 2 * stride, 2 + stride, -2 + stride, -2 - stride, 2 - stride,
+        1 - 2 * stride, -1 - 2 * stride, -1 + 2 * stride};
+    // Rook lines first, then bishop lines.
+    m_lineOffsets = {-1, 1, -stride, stride, -1 - stride, 1 + stride, -1 + stride, 1 - stride};
 }
 
 void Board::setPiece(Position pos, Piece* p)
 {
     assert(inRange(pos));
-    m_grid[index(pos)] = p;
+    putSquare(pos, p);
     if (!p)
         return;
     p->setPosition(pos);
@@ -80,7 +76,7 @@ void Board::undo()
     auto guard = guardTransaction();
     if (Move* last = m_history.peek()) {
         execUndo(*last);
-        m_history.pop();
+        m_history.dropLast();
     }
     callListeners();
 }
@@ -95,12 +91,12 @@ void Board::execMove(Move& move)
             assert(mover && "a relocate needs a piece on its origin");
             link->setCaptured(getPiece(dest));
             setPiece(dest, mover);
-            m_grid[index(origin)] = nullptr;
+            putSquare(origin, nullptr);
             mover->incMoved();
         } else if (link->isRemove()) {
             const Position origin = *link->getOrigin();
             link->setCaptured(getPiece(origin));
-            m_grid[index(origin)] = nullptr;
+            putSquare(origin, nullptr);
         } else {
             const Position dest = *link->getDest();
             std::unique_ptr<Piece> created;
@@ -201,50 +197,69 @@ void Board::allMoves(Side side, bool check, MoveList& list)
     list.m_check = false;
 }
 
+namespace {
+
+// What a square code can do to the square an attack test looks at, per side: bit 0 of a pair for
+// White, bit 1 for Black.
+enum AttackBits : std::uint8_t {
+    JUMPS = 1 << 0,    // knight, chancellor, archbishop
+    STRAIGHT = 1 << 2, // rook, queen, chancellor
+    DIAGONAL = 1 << 4, // bishop, queen, archbishop
+};
+
+constexpr std::array<std::uint8_t, 256> attackTable(std::uint8_t blackCode)
+{
+    std::array<std::uint8_t, 256> table {};
+    for (int black = 0; black < 2; ++black) {
+        auto set = [&](PieceKind kind, int bits) {
+            const int code = (static_cast<int>(kind) + 1) | (black ? blackCode : 0);
+            table[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(bits << black);
+        };
+        set(PieceKind::KNIGHT, JUMPS);
+        set(PieceKind::ROOK, STRAIGHT);
+        set(PieceKind::BISHOP, DIAGONAL);
+        set(PieceKind::QUEEN, STRAIGHT | DIAGONAL);
+        set(PieceKind::CHANCELLOR, STRAIGHT | JUMPS);
+        set(PieceKind::ARCHBISHOP, DIAGONAL | JUMPS);
+    }
+    return table;
+}
+
+} // namespace
+
 bool Board::isAttacked(Position pos, Side attacker) const
 {
-    auto holds = [&](Position from, auto&& test) {
-        if (!inRange(from))
-            return false;
-        const Piece* p = getPiece(from);
-        return p && p->getSide() == attacker && test(p->kind());
-    };
+    // The hot path of every legality trial: scan outward from the square over the byte codes.
+    static constexpr std::array<std::uint8_t, 256> ATTACKS = attackTable(BLACK_CODE);
+    const std::uint8_t* at = m_codes.data() + codeIndex(pos.x, pos.y);
+    const int black = attacker == Side::BLACK ? 1 : 0;
+    const std::uint8_t sideBits = black ? BLACK_CODE : 0;
+    const auto pawn = static_cast<std::uint8_t>((static_cast<int>(PieceKind::PAWN) + 1) | sideBits);
+    const auto king = static_cast<std::uint8_t>((static_cast<int>(PieceKind::KING) + 1) | sideBits);
 
     // A pawn of the attacker captures one row further in its own direction.
-    const int pawnDirection = attacker == Side::WHITE ? 1 : -1;
-    auto isPawn = [](PieceKind k) { return k == PieceKind::PAWN; };
-    if (holds(Position(pos, -1, -pawnDirection), isPawn)
-        || holds(Position(pos, 1, -pawnDirection), isPawn))
+    const int behind = black ? codeStride() : -codeStride();
+    if (at[behind - 1] == pawn || at[behind + 1] == pawn)
         return true;
 
-    static constexpr std::array<std::array<int, 2>, 8> JUMPS = {
-        {{1, 2}, {2, 1}, {-2, 1}, {-2, -1}, {2, -1}, {1, -2}, {-1, -2}, {-1, 2}}};
-    for (const auto& [dx, dy] : JUMPS) {
-        if (holds(Position(pos, dx, dy), jumpsLikeKnight))
+    const std::uint8_t jumps = static_cast<std::uint8_t>(JUMPS << black);
+    for (const int jump : m_jumpOffsets) {
+        if (ATTACKS[at[jump]] & jumps)
             return true;
     }
 
-    auto isKing = [](PieceKind k) { return k == PieceKind::KING; };
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if ((dx || dy) && holds(Position(pos, dx, dy), isKing))
-                return true;
-        }
+    for (int line = 0; line < 8; ++line) {
+        const int step = m_lineOffsets[static_cast<std::size_t>(line)];
+        const std::uint8_t* square = at + step;
+        if (*square == king)
+            return true;
+        while (*square == EMPTY_CODE)
+            square += step;
+        const std::uint8_t slides = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);
+        if (ATTACKS[*square] & slides)
+            return true;
     }
-
-    auto slides = [&](int dx, int dy, bool (*test)(PieceKind)) {
-        Position at(pos, dx, dy);
-        while (inRange(at)) {
-            if (const Piece* p = getPiece(at))
-                return p->getSide() == attacker && test(p->kind());
-            at = Position(at, dx, dy);
-        }
-        return false;
-    };
-    return slides(-1, 0, movesLikeRook) || slides(1, 0, movesLikeRook)
-        || slides(0, -1, movesLikeRook) || slides(0, 1, movesLikeRook)
-        || slides(-1, -1, movesLikeBishop) || slides(1, 1, movesLikeBishop)
-        || slides(-1, 1, movesLikeBishop) || slides(1, -1, movesLikeBishop);
+    return false;
 }
 
 } // namespace chess

@@ -5,6 +5,7 @@
 #include "core/Position.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -118,8 +119,37 @@ private:
     void execMove(Move& move);
     void execUndo(Move& move);
     void callListeners();
+    // Every write to the grid goes through here, which keeps m_codes in step.
+    void putSquare(Position pos, Piece* p)
+    {
+        m_grid[index(pos)] = p;
+        m_codes[codeIndex(pos.x, pos.y)] = p ? squareCode(*p) : EMPTY_CODE;
+    }
+
+    // A byte per square for the attack test, which must not chase piece pointers: 0 when empty,
+    // else 1 + the piece kind, plus BLACK_CODE for a black piece. The grid of codes has a border
+    // of CODE_BORDER off-board squares on every side, so that knight jumps and lines stop at
+    // OFF_BOARD_CODE without bounds checks.
+    static constexpr std::uint8_t EMPTY_CODE = 0;
+    static constexpr std::uint8_t BLACK_CODE = 0x10;
+    static constexpr std::uint8_t OFF_BOARD_CODE = 0xFF;
+    static constexpr int CODE_BORDER = 2;
+    int codeStride() const { return m_width + 2 * CODE_BORDER; }
+    std::size_t codeIndex(int x, int y) const
+    {
+        return static_cast<std::size_t>((y + CODE_BORDER) * codeStride() + x + CODE_BORDER);
+    }
+    static std::uint8_t squareCode(const Piece& p)
+    {
+        return static_cast<std::uint8_t>((static_cast<int>(p.kind()) + 1)
+            | (p.getSide() == Side::BLACK ? BLACK_CODE : 0));
+    }
 
     std::vector<Piece*> m_grid;
+    std::vector<std::uint8_t> m_codes;
+    // Knight jumps and line steps as offsets in m_codes, knights' order first; set by clear().
+    std::array<int, 8> m_jumpOffsets {};
+    std::array<int, 8> m_lineOffsets {};
     int m_width = 0;
     int m_height = 0;
     MoveList m_history;

@@ -37,6 +37,7 @@ public:
     bool containsDest(Position pos) const;
     const Move* getMoveByDest(Position dest) const;
     std::optional<Move> pop();
+    void dropLast() { m_moves.pop_back(); }
     const Move* peek() const { return m_moves.empty() ? nullptr : &m_moves.back(); }
     Move* peek() { return m_moves.empty() ? nullptr : &m_moves.back(); }
 
