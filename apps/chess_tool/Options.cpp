@@ -1,10 +1,10 @@
 #include "Options.h"
 
-#include "boards/BoardFactory.h"
-#include "boards/Notation.h"
-
 #include <algorithm>
 #include <charconv>
+
+#include "boards/BoardFactory.h"
+#include "boards/Notation.h"
 
 namespace chess::tool {
 
@@ -46,15 +46,15 @@ std::unique_ptr<Board> Options::position() const
     return board;
 }
 
-long long Options::integer(const std::string& name, long long fallback, long long min,
-    long long max) const
+long long Options::integer(
+    const std::string& name, long long fallback, long long min, long long max) const
 {
     const std::optional<std::string> text = get(name);
     return text ? parseInteger(*text, "--" + name, min, max) : fallback;
 }
 
-long long parseInteger(const std::string& text, const std::string& what, long long min,
-    long long max)
+long long parseInteger(
+    const std::string& text, const std::string& what, long long min, long long max)
 {
     long long value = 0;
     const char* end = text.data() + text.size();

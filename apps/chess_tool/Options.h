@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/Board.h"
-
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "core/Board.h"
 
 namespace chess::tool {
 
@@ -30,8 +30,8 @@ public:
     // --variant and --moves replayed into a board; throws UsageError naming a bad move.
     std::unique_ptr<Board> position() const;
     // An integer option within [min, max], or `fallback` when absent.
-    long long integer(const std::string& name, long long fallback, long long min,
-        long long max) const;
+    long long integer(
+        const std::string& name, long long fallback, long long min, long long max) const;
 
 private:
     std::map<std::string, std::string> m_values;
@@ -39,7 +39,7 @@ private:
 };
 
 // Parses a whole decimal integer within [min, max]; throws UsageError naming `what`.
-long long parseInteger(const std::string& text, const std::string& what, long long min,
-    long long max);
+long long parseInteger(
+    const std::string& text, const std::string& what, long long min, long long max);
 
 } // namespace chess::tool

@@ -1,15 +1,15 @@
+#include <sstream>
+
 #include "Commands.h"
 #include "Options.h"
 #include "boards/Notation.h"
 #include "boards/Perft.h"
 
-#include <sstream>
-
 namespace chess::tool {
 
 int movesCommand(const std::vector<std::string>& args, std::ostream& out)
 {
-    const Options options(args, {"variant", "moves"});
+    const Options options(args, { "variant", "moves" });
     if (!options.operands().empty())
         throw UsageError("unexpected argument '" + options.operands().front() + "'");
     std::unique_ptr<Board> board = options.position();
@@ -18,15 +18,15 @@ int movesCommand(const std::vector<std::string>& args, std::ostream& out)
     for (const Move& move : legal)
         out << moveText(move) << '\n';
     const bool inCheck = board->check(side);
-    const char* status = legal.isEmpty() ? (inCheck ? "checkmate" : "stalemate")
-                                         : (inCheck ? "check" : "none");
+    const char* status
+        = legal.isEmpty() ? (inCheck ? "checkmate" : "stalemate") : (inCheck ? "check" : "none");
     out << "status: " << status << '\n';
     return 0;
 }
 
 int perftCommand(const std::vector<std::string>& args, std::ostream& out)
 {
-    const Options options(args, {"variant", "moves"});
+    const Options options(args, { "variant", "moves" });
     if (options.operands().size() != 1)
         throw UsageError("perft needs exactly one DEPTH");
     const int depth = static_cast<int>(parseInteger(options.operands().front(), "depth", 1, 20));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Board.h"
-
 #include <memory>
 #include <optional>
 #include <string_view>
+
+#include "core/Board.h"
 
 namespace chess {
 

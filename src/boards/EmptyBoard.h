@@ -12,8 +12,12 @@ public:
     static constexpr int DEFAULT_WIDTH = 8;
     static constexpr int DEFAULT_HEIGHT = 8;
 
-    EmptyBoard() : StandardBoard(DEFAULT_WIDTH, DEFAULT_HEIGHT) {}
-    EmptyBoard(int width, int height) : StandardBoard(width, height) {}
+    EmptyBoard()
+        : StandardBoard(DEFAULT_WIDTH, DEFAULT_HEIGHT)
+    {}
+    EmptyBoard(int width, int height)
+        : StandardBoard(width, height)
+    {}
 
     BoardKind kind() const override { return BoardKind::EMPTY; }
 };

@@ -1,40 +1,40 @@
 #include "boards/Notation.h"
 
-#include "boards/BoardFactory.h"
-
 #include <sstream>
+
+#include "boards/BoardFactory.h"
 
 namespace chess {
 
 namespace {
 
-bool isPromotion(const Move& move)
-{
-    for (const Move* link = move.getNext(); link; link = link->getNext()) {
-        if (link->isCreate())
-            return true;
-    }
-    return false;
-}
-
-bool wellFormed(std::string_view text)
-{
-    // Two squares of a letter and one or two digits each, and an optional "q".
-    std::size_t i = 0;
-    for (int square = 0; square < 2; ++square) {
-        if (i >= text.size() || text[i] < 'a' || text[i] > 'z')
-            return false;
-        ++i;
-        std::size_t digits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 2) {
-            ++i;
-            ++digits;
+    bool isPromotion(const Move& move)
+    {
+        for (const Move* link = move.getNext(); link; link = link->getNext()) {
+            if (link->isCreate())
+                return true;
         }
-        if (digits == 0)
-            return false;
+        return false;
     }
-    return i == text.size() || (i + 1 == text.size() && text[i] == 'q');
-}
+
+    bool wellFormed(std::string_view text)
+    {
+        // Two squares of a letter and one or two digits each, and an optional "q".
+        std::size_t i = 0;
+        for (int square = 0; square < 2; ++square) {
+            if (i >= text.size() || text[i] < 'a' || text[i] > 'z')
+                return false;
+            ++i;
+            std::size_t digits = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 2) {
+                ++i;
+                ++digits;
+            }
+            if (digits == 0)
+                return false;
+        }
+        return i == text.size() || (i + 1 == text.size() && text[i] == 'q');
+    }
 
 } // namespace
 
@@ -65,7 +65,7 @@ std::optional<Move> findLegalMove(Board& board, std::string_view text)
 std::unique_ptr<Board> replay(BoardKind kind, std::string_view line, std::string& error)
 {
     std::unique_ptr<Board> board = BoardFactory::create(kind);
-    std::istringstream words {std::string(line)};
+    std::istringstream words { std::string(line) };
     std::string word;
     int ply = 0;
     while (words >> word) {

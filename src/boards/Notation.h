@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Board.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/Board.h"
 
 namespace chess {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Board.h"
-
 #include <cstdint>
+
+#include "core/Board.h"
 
 namespace chess {
 

@@ -1,5 +1,7 @@
 #include "boards/StandardBoard.h"
 
+#include <array>
+
 #include "core/MoveList.h"
 #include "pieces/Archbishop.h"
 #include "pieces/Bishop.h"
@@ -10,34 +12,32 @@
 #include "pieces/Queen.h"
 #include "pieces/Rook.h"
 
-#include <array>
-
 namespace chess {
 
 namespace {
 
-std::unique_ptr<Piece> makePiece(PieceKind kind, Side side)
-{
-    switch (kind) {
-    case PieceKind::PAWN:
-        return std::make_unique<Pawn>(side);
-    case PieceKind::KNIGHT:
-        return std::make_unique<Knight>(side);
-    case PieceKind::BISHOP:
-        return std::make_unique<Bishop>(side);
-    case PieceKind::ROOK:
-        return std::make_unique<Rook>(side);
-    case PieceKind::QUEEN:
-        return std::make_unique<Queen>(side);
-    case PieceKind::KING:
-        return std::make_unique<King>(side);
-    case PieceKind::CHANCELLOR:
-        return std::make_unique<Chancellor>(side);
-    case PieceKind::ARCHBISHOP:
-        return std::make_unique<Archbishop>(side);
+    std::unique_ptr<Piece> makePiece(PieceKind kind, Side side)
+    {
+        switch (kind) {
+        case PieceKind::PAWN:
+            return std::make_unique<Pawn>(side);
+        case PieceKind::KNIGHT:
+            return std::make_unique<Knight>(side);
+        case PieceKind::BISHOP:
+            return std::make_unique<Bishop>(side);
+        case PieceKind::ROOK:
+            return std::make_unique<Rook>(side);
+        case PieceKind::QUEEN:
+            return std::make_unique<Queen>(side);
+        case PieceKind::KING:
+            return std::make_unique<King>(side);
+        case PieceKind::CHANCELLOR:
+            return std::make_unique<Chancellor>(side);
+        case PieceKind::ARCHBISHOP:
+            return std::make_unique<Archbishop>(side);
+        }
+        return nullptr;
     }
-    return nullptr;
-}
 
 } // namespace
 
@@ -48,11 +48,12 @@ StandardBoard::StandardBoard(int width, int height)
     clear();
 }
 
-StandardBoard::StandardBoard() : StandardBoard(WIDTH, HEIGHT)
+StandardBoard::StandardBoard()
+    : StandardBoard(WIDTH, HEIGHT)
 {
-    static constexpr std::array<PieceKind, WIDTH> HOME_ROW = {PieceKind::ROOK, PieceKind::KNIGHT,
-        PieceKind::BISHOP, PieceKind::QUEEN, PieceKind::KING, PieceKind::BISHOP, PieceKind::KNIGHT,
-        PieceKind::ROOK};
+    static constexpr std::array<PieceKind, WIDTH> HOME_ROW
+        = { PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP, PieceKind::QUEEN,
+              PieceKind::KING, PieceKind::BISHOP, PieceKind::KNIGHT, PieceKind::ROOK };
     placeSetup(HOME_ROW.data());
 }
 

@@ -1,43 +1,44 @@
 #include "core/Board.h"
 
+#include <cassert>
+
 #include "boards/BoardFactory.h"
 #include "core/BoardListener.h"
 #include "pieces/PieceFactory.h"
-
-#include <cassert>
 
 namespace chess {
 
 namespace {
 
-std::size_t sideIndex(Side side)
-{
-    return side == Side::WHITE ? 0 : 1;
-}
+    std::size_t sideIndex(Side side)
+    {
+        return side == Side::WHITE ? 0 : 1;
+    }
 
 } // namespace
 
-Board::Board() : m_history(*this, true)
-{
-}
+Board::Board()
+    : m_history(*this, true)
+{}
 
 Board::~Board() = default;
 
 void Board::clear()
 {
-    const std::size_t squares = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    const std::size_t squares
+        = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
     m_grid.assign(squares, nullptr);
-    m_codes.assign(static_cast<std::size_t>(codeStride() * (m_height + 2 * CODE_BORDER)),
-        OFF_BOARD_CODE);
+    m_codes.assign(
+        static_cast<std::size_t>(codeStride() * (m_height + 2 * CODE_BORDER)), OFF_BOARD_CODE);
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x)
             m_codes[codeIndex(x, y)] = EMPTY_CODE;
     }
     const int stride = codeStride();
-    m_jumpOffsets = {1 + 2 * stride, 2 + stride, -2 + stride, -2 - stride, 2 - stride,
-        1 - 2 * stride, -1 - 2 * stride, -1 + 2 * stride};
+    m_jumpOffsets = { 1 + 2 * stride, 2 + stride, -2 + stride, -2 - stride, 2 - stride,
+        1 - 2 * stride, -1 - 2 * stride, -1 + 2 * stride };
     // Rook lines first, then bishop lines.
-    m_lineOffsets = {-1, 1, -stride, stride, -1 - stride, 1 + stride, -1 + stride, 1 - stride};
+    m_lineOffsets = { -1, 1, -stride, stride, -1 - stride, 1 + stride, -1 + stride, 1 - stride };
 }
 
 void Board::setPiece(Position pos, Piece* p)
@@ -199,31 +200,32 @@ void Board::allMoves(Side side, bool check, MoveList& list)
 
 namespace {
 
-// What a square code can do to the square an attack test looks at, per side: bit 0 of a pair for
-// White, bit 1 for Black.
-enum AttackBits : std::uint8_t {
-    JUMPS = 1 << 0,    // knight, chancellor, archbishop
-    STRAIGHT = 1 << 2, // rook, queen, chancellor
-    DIAGONAL = 1 << 4, // bishop, queen, archbishop
-};
+    // What a square code can do to the square an attack test looks at, per side: bit 0 of a pair
+    // for White, bit 1 for Black.
+    enum AttackBits : std::uint8_t
+    {
+        JUMPS = 1 << 0, // knight, chancellor, archbishop
+        STRAIGHT = 1 << 2, // rook, queen, chancellor
+        DIAGONAL = 1 << 4, // bishop, queen, archbishop
+    };
 
-constexpr std::array<std::uint8_t, 256> attackTable(std::uint8_t blackCode)
-{
-    std::array<std::uint8_t, 256> table {};
-    for (int black = 0; black < 2; ++black) {
-        auto set = [&](PieceKind kind, int bits) {
-            const int code = (static_cast<int>(kind) + 1) | (black ? blackCode : 0);
-            table[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(bits << black);
-        };
-        set(PieceKind::KNIGHT, JUMPS);
-        set(PieceKind::ROOK, STRAIGHT);
-        set(PieceKind::BISHOP, DIAGONAL);
-        set(PieceKind::QUEEN, STRAIGHT | DIAGONAL);
-        set(PieceKind::CHANCELLOR, STRAIGHT | JUMPS);
-        set(PieceKind::ARCHBISHOP, DIAGONAL | JUMPS);
+    constexpr std::array<std::uint8_t, 256> attackTable(std::uint8_t blackCode)
+    {
+        std::array<std::uint8_t, 256> table {};
+        for (int black = 0; black < 2; ++black) {
+            auto set = [&](PieceKind kind, int bits) {
+                const int code = (static_cast<int>(kind) + 1) | (black ? blackCode : 0);
+                table[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(bits << black);
+            };
+            set(PieceKind::KNIGHT, JUMPS);
+            set(PieceKind::ROOK, STRAIGHT);
+            set(PieceKind::BISHOP, DIAGONAL);
+            set(PieceKind::QUEEN, STRAIGHT | DIAGONAL);
+            set(PieceKind::CHANCELLOR, STRAIGHT | JUMPS);
+            set(PieceKind::ARCHBISHOP, DIAGONAL | JUMPS);
+        }
+        return table;
     }
-    return table;
-}
 
 } // namespace
 
@@ -255,7 +257,8 @@ bool Board::isAttacked(Position pos, Side attacker) const
             return true;
         while (*square == EMPTY_CODE)
             square += step;
-        const std::uint8_t slides = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);
+        const std::uint8_t slides
+            = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);
         if (ATTACKS[*square] & slides)
             return true;
     }

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "core/MoveList.h"
-#include "core/Piece.h"
-#include "core/Position.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,12 +7,21 @@
 #include <optional>
 #include <vector>
 
+#include "core/MoveList.h"
+#include "core/Piece.h"
+#include "core/Position.h"
+
 namespace chess {
 
 class BoardListener;
 
 // The exact kind of a board, which BoardFactory turns back into a fresh board.
-enum class BoardKind { STANDARD, GOTHIC, EMPTY };
+enum class BoardKind
+{
+    STANDARD,
+    GOTHIC,
+    EMPTY
+};
 
 // The grid, the history of applied moves and the change listeners. After its constructor has
 // set it up, a board changes only through the transactions move and undo; legality trials,
@@ -141,8 +146,8 @@ private:
     }
     static std::uint8_t squareCode(const Piece& p)
     {
-        return static_cast<std::uint8_t>((static_cast<int>(p.kind()) + 1)
-            | (p.getSide() == Side::BLACK ? BLACK_CODE : 0));
+        return static_cast<std::uint8_t>(
+            (static_cast<int>(p.kind()) + 1) | (p.getSide() == Side::BLACK ? BLACK_CODE : 0));
     }
 
     std::vector<Piece*> m_grid;

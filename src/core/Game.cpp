@@ -22,8 +22,7 @@ Game::Game(GameDisplay* display, std::unique_ptr<Board> board, std::shared_ptr<P
     , m_board(std::move(board))
     , m_white(std::move(white))
     , m_black(std::move(black))
-{
-}
+{}
 
 Game::~Game()
 {

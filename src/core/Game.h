@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/Board.h"
-#include "core/Player.h"
-
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "core/Board.h"
+#include "core/Player.h"
 
 namespace chess {
 
@@ -82,7 +82,7 @@ private:
     // The newest turn thread; each new one joins its predecessor first, so join() need only
     // follow the chain.
     std::thread m_lastThread;
-    std::atomic<bool> m_done {false};
+    std::atomic<bool> m_done { false };
 };
 
 } // namespace chess

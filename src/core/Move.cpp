@@ -25,8 +25,7 @@ Move::Move(const Move& other)
     , m_next(other.m_next ? std::make_unique<Move>(*other.m_next) : nullptr)
     , m_replacement(other.m_replacement)
     , m_replacementSide(other.m_replacementSide)
-{
-}
+{}
 
 Move& Move::operator=(const Move& other)
 {
@@ -57,8 +56,9 @@ bool Move::sameActions(const Move& other) const
     for (; a && b; a = a->getNext(), b = b->getNext()) {
         if (a->m_origin != b->m_origin || a->m_dest != b->m_dest)
             return false;
-        if (a->isCreate() && (a->m_replacement != b->m_replacement
-                                 || a->m_replacementSide != b->m_replacementSide))
+        if (a->isCreate()
+            && (a->m_replacement != b->m_replacement
+                || a->m_replacementSide != b->m_replacementSide))
             return false;
     }
     return !a && !b;

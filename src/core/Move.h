@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Piece.h"
-#include "core/Position.h"
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "core/Piece.h"
+#include "core/Position.h"
 
 namespace chess {
 
@@ -18,7 +18,10 @@ namespace chess {
 class Move
 {
 public:
-    Move(Position orig, Position dest) : m_origin(orig), m_dest(dest) {}
+    Move(Position orig, Position dest)
+        : m_origin(orig)
+        , m_dest(dest)
+    {}
     static Move remove(Position origin);
     static Move create(Position dest, std::optional<PieceKind> replacement, Side replacementSide);
 

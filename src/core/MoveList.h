@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Move.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
+
+#include "core/Move.h"
 
 namespace chess {
 
@@ -19,9 +19,9 @@ class MoveList
 {
 public:
     explicit MoveList(Board& verifyBoard, bool checkCheck = true)
-        : m_board(&verifyBoard), m_check(checkCheck)
-    {
-    }
+        : m_board(&verifyBoard)
+        , m_check(checkCheck)
+    {}
 
     // Onto an empty square only. False when the destination blocks travel (off the board or
     // occupied); true otherwise, whether or not the move was legal and appended.
@@ -49,8 +49,7 @@ public:
     void clear() { m_moves.clear(); }
     void reserve(std::size_t n) { m_moves.reserve(n); }
 
-    template <class Generator>
-    void shuffle(Generator&& random)
+    template <class Generator> void shuffle(Generator&& random)
     {
         std::shuffle(m_moves.begin(), m_moves.end(), random);
     }

@@ -1,15 +1,15 @@
 #include "core/Piece.h"
 
-#include "core/MoveList.h"
-
 #include <array>
+
+#include "core/MoveList.h"
 
 namespace chess {
 
 namespace {
 
-constexpr std::array<std::string_view, PIECE_KIND_COUNT> KIND_NAMES = {
-    "Pawn", "Knight", "Bishop", "Rook", "Queen", "King", "Chancellor", "Archbishop"};
+    constexpr std::array<std::string_view, PIECE_KIND_COUNT> KIND_NAMES
+        = { "Pawn", "Knight", "Bishop", "Rook", "Queen", "King", "Chancellor", "Archbishop" };
 
 } // namespace
 

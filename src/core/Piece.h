@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Position.h"
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "core/Position.h"
 
 namespace chess {
 
@@ -13,7 +13,17 @@ class MoveList;
 
 // The eight kinds of piece. Their names ("Pawn", ..., "Archbishop") also key the piece
 // pictures and the piece values of the engine configuration.
-enum class PieceKind : std::uint8_t { PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, CHANCELLOR, ARCHBISHOP };
+enum class PieceKind : std::uint8_t
+{
+    PAWN,
+    KNIGHT,
+    BISHOP,
+    ROOK,
+    QUEEN,
+    KING,
+    CHANCELLOR,
+    ARCHBISHOP
+};
 
 inline constexpr int PIECE_KIND_COUNT = 8;
 
@@ -26,9 +36,16 @@ std::optional<PieceKind> kindFromName(std::string_view name);
 class Piece
 {
 public:
-    enum class Side : int { WHITE = 1, BLACK = -1 };
+    enum class Side : int
+    {
+        WHITE = 1,
+        BLACK = -1
+    };
 
-    Piece(Side owner, PieceKind kind) : m_side(owner), m_kind(kind) {}
+    Piece(Side owner, PieceKind kind)
+        : m_side(owner)
+        , m_kind(kind)
+    {}
     virtual ~Piece() = default;
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Piece.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "core/Piece.h"
 
 namespace chess {
 

@@ -14,8 +14,14 @@ struct Position
     int y = 0;
 
     constexpr Position() = default;
-    constexpr Position(int posX, int posY) : x(posX), y(posY) {}
-    constexpr Position(Position pos, int deltaX, int deltaY) : x(pos.x + deltaX), y(pos.y + deltaY) {}
+    constexpr Position(int posX, int posY)
+        : x(posX)
+        , y(posY)
+    {}
+    constexpr Position(Position pos, int deltaX, int deltaY)
+        : x(pos.x + deltaX)
+        , y(pos.y + deltaY)
+    {}
 
     constexpr int getX() const { return x; }
     constexpr int getY() const { return y; }
@@ -40,8 +46,7 @@ struct Position
 
 } // namespace chess
 
-template <>
-struct std::hash<chess::Position>
+template <> struct std::hash<chess::Position>
 {
     std::size_t operator()(chess::Position p) const noexcept
     {

@@ -9,7 +9,9 @@ namespace chess {
 class Archbishop : public Piece
 {
 public:
-    explicit Archbishop(Side side) : Piece(side, PieceKind::ARCHBISHOP) {}
+    explicit Archbishop(Side side)
+        : Piece(side, PieceKind::ARCHBISHOP)
+    {}
 
     void addMoves(MoveList& list) override
     {

@@ -9,12 +9,11 @@ namespace chess {
 class Bishop : public Piece
 {
 public:
-    explicit Bishop(Side side) : Piece(side, PieceKind::BISHOP) {}
+    explicit Bishop(Side side)
+        : Piece(side, PieceKind::BISHOP)
+    {}
 
-    void addMoves(MoveList& list) override
-    {
-        movers::bishopLines(*this, list);
-    }
+    void addMoves(MoveList& list) override { movers::bishopLines(*this, list); }
 };
 
 } // namespace chess

@@ -9,7 +9,9 @@ namespace chess {
 class Chancellor : public Piece
 {
 public:
-    explicit Chancellor(Side side) : Piece(side, PieceKind::CHANCELLOR) {}
+    explicit Chancellor(Side side)
+        : Piece(side, PieceKind::CHANCELLOR)
+    {}
 
     void addMoves(MoveList& list) override
     {

@@ -25,7 +25,7 @@ void King::addCastles(MoveList& list) const
     // Whether this side is in check is asked at most once, and only when a castle is still
     // possible after the cheaper tests.
     std::optional<bool> inCheck;
-    for (const int dir : {-1, 1}) {
+    for (const int dir : { -1, 1 }) {
         if (auto castling = castle(dir, inCheck))
             list.add(std::move(*castling));
     }

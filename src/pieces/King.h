@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "core/Move.h"
 #include "core/Piece.h"
-
-#include <optional>
 
 namespace chess {
 
@@ -12,7 +12,9 @@ namespace chess {
 class King : public Piece
 {
 public:
-    explicit King(Side side) : Piece(side, PieceKind::KING) {}
+    explicit King(Side side)
+        : Piece(side, PieceKind::KING)
+    {}
 
     // The eight steps (rows below first, each row from the left), then with the check flag on
     // and an unmoved king the castles, queen side before king side, appended without a trial.

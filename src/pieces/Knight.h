@@ -9,16 +9,15 @@ namespace chess {
 class Knight : public Piece
 {
 public:
-    explicit Knight(Side side) : Piece(side, PieceKind::KNIGHT) {}
+    explicit Knight(Side side)
+        : Piece(side, PieceKind::KNIGHT)
+    {}
 
     // The legs of the jump.
     static constexpr int NEAR = 1;
     static constexpr int FAR = 2;
 
-    void addMoves(MoveList& list) override
-    {
-        movers::knightJumps(*this, list);
-    }
+    void addMoves(MoveList& list) override { movers::knightJumps(*this, list); }
 };
 
 } // namespace chess

@@ -8,22 +8,22 @@ namespace chess::movers {
 
 namespace {
 
-// Walks outward until addCapture refuses a square (off the board or an own piece) or a piece
-// stands on the square just offered. A square refused only because of check does not end the
-// line: a farther square may block the check.
-void line(const Piece& piece, MoveList& list, int dx, int dy)
-{
-    const Board& board = *piece.getBoard();
-    const Position from = piece.getPosition();
-    Position pos = from;
-    for (;;) {
-        pos = Position(pos, dx, dy);
-        if (!list.addCapture(Move(from, pos)))
-            return;
-        if (!board.isFree(pos))
-            return;
+    // Walks outward until addCapture refuses a square (off the board or an own piece) or a piece
+    // stands on the square just offered. A square refused only because of check does not end the
+    // line: a farther square may block the check.
+    void line(const Piece& piece, MoveList& list, int dx, int dy)
+    {
+        const Board& board = *piece.getBoard();
+        const Position from = piece.getPosition();
+        Position pos = from;
+        for (;;) {
+            pos = Position(pos, dx, dy);
+            if (!list.addCapture(Move(from, pos)))
+                return;
+            if (!board.isFree(pos))
+                return;
+        }
     }
-}
 
 } // namespace
 

@@ -11,12 +11,12 @@ class Piece;
 // exposure.
 namespace movers {
 
-// Directions (-1,0), (+1,0), (0,-1), (0,+1).
-void rookLines(const Piece& piece, MoveList& list);
-// Directions (-1,-1), (+1,+1), (-1,+1), (+1,-1).
-void bishopLines(const Piece& piece, MoveList& list);
-// Jumps (+1,+2), (+2,+1), (-2,+1), (-2,-1), (+2,-1), (+1,-2), (-1,-2), (-1,+2).
-void knightJumps(const Piece& piece, MoveList& list);
+    // Directions (-1,0), (+1,0), (0,-1), (0,+1).
+    void rookLines(const Piece& piece, MoveList& list);
+    // Directions (-1,-1), (+1,+1), (-1,+1), (+1,-1).
+    void bishopLines(const Piece& piece, MoveList& list);
+    // Jumps (+1,+2), (+2,+1), (-2,+1), (-2,-1), (+2,-1), (+1,-2), (-1,-2), (-1,+2).
+    void knightJumps(const Piece& piece, MoveList& list);
 
 } // namespace movers
 } // namespace chess

@@ -52,7 +52,7 @@ void Pawn::addMoves(MoveList& list)
         const Piece* p = board.getPiece(beside);
         return p && p->kind() == PieceKind::PAWN;
     };
-    for (const int dx : {-1, 1}) {
+    for (const int dx : { -1, 1 }) {
         const Position beside(from, dx, 0);
         if (passedBy(beside)) {
             Move passant(from, Position(from, dx, d));

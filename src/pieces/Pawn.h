@@ -11,7 +11,9 @@ namespace chess {
 class Pawn : public Piece
 {
 public:
-    explicit Pawn(Side side) : Piece(side, PieceKind::PAWN) {}
+    explicit Pawn(Side side)
+        : Piece(side, PieceKind::PAWN)
+    {}
 
     // Order: single advance, double advance, capture left, capture right, en passant.
     void addMoves(MoveList& list) override;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Piece.h"
-
 #include <memory>
 #include <string_view>
+
+#include "core/Piece.h"
 
 namespace chess {
 

@@ -9,7 +9,9 @@ namespace chess {
 class Queen : public Piece
 {
 public:
-    explicit Queen(Side side) : Piece(side, PieceKind::QUEEN) {}
+    explicit Queen(Side side)
+        : Piece(side, PieceKind::QUEEN)
+    {}
 
     void addMoves(MoveList& list) override
     {

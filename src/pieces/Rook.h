@@ -9,12 +9,11 @@ namespace chess {
 class Rook : public Piece
 {
 public:
-    explicit Rook(Side side) : Piece(side, PieceKind::ROOK) {}
+    explicit Rook(Side side)
+        : Piece(side, PieceKind::ROOK)
+    {}
 
-    void addMoves(MoveList& list) override
-    {
-        movers::rookLines(*this, list);
-    }
+    void addMoves(MoveList& list) override { movers::rookLines(*this, list); }
 };
 
 } // namespace chess

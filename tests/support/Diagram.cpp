@@ -1,5 +1,10 @@
 #include "Diagram.h"
 
+#include <cctype>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "boards/EmptyBoard.h"
 #include "pieces/Archbishop.h"
 #include "pieces/Bishop.h"
@@ -10,45 +15,41 @@
 #include "pieces/Queen.h"
 #include "pieces/Rook.h"
 
-#include <cctype>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 namespace chess::test {
 
 namespace {
 
-std::unique_ptr<Piece> pieceFor(char letter)
-{
-    const Side side = std::isupper(static_cast<unsigned char>(letter)) ? Side::WHITE : Side::BLACK;
-    switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'p':
-        return std::make_unique<Pawn>(side);
-    case 'n':
-        return std::make_unique<Knight>(side);
-    case 'b':
-        return std::make_unique<Bishop>(side);
-    case 'r':
-        return std::make_unique<Rook>(side);
-    case 'q':
-        return std::make_unique<Queen>(side);
-    case 'k':
-        return std::make_unique<King>(side);
-    case 'c':
-        return std::make_unique<Chancellor>(side);
-    case 'a':
-        return std::make_unique<Archbishop>(side);
+    std::unique_ptr<Piece> pieceFor(char letter)
+    {
+        const Side side
+            = std::isupper(static_cast<unsigned char>(letter)) ? Side::WHITE : Side::BLACK;
+        switch (std::tolower(static_cast<unsigned char>(letter))) {
+        case 'p':
+            return std::make_unique<Pawn>(side);
+        case 'n':
+            return std::make_unique<Knight>(side);
+        case 'b':
+            return std::make_unique<Bishop>(side);
+        case 'r':
+            return std::make_unique<Rook>(side);
+        case 'q':
+            return std::make_unique<Queen>(side);
+        case 'k':
+            return std::make_unique<King>(side);
+        case 'c':
+            return std::make_unique<Chancellor>(side);
+        case 'a':
+            return std::make_unique<Archbishop>(side);
+        }
+        throw std::invalid_argument(std::string("unknown piece letter '") + letter + "'");
     }
-    throw std::invalid_argument(std::string("unknown piece letter '") + letter + "'");
-}
 
-char letterFor(const Piece& piece)
-{
-    static constexpr char LETTERS[] = "pnbrqkca";
-    const char letter = LETTERS[static_cast<int>(piece.kind())];
-    return piece.getSide() == Side::WHITE ? static_cast<char>(std::toupper(letter)) : letter;
-}
+    char letterFor(const Piece& piece)
+    {
+        static constexpr char LETTERS[] = "pnbrqkca";
+        const char letter = LETTERS[static_cast<int>(piece.kind())];
+        return piece.getSide() == Side::WHITE ? static_cast<char>(std::toupper(letter)) : letter;
+    }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Board.h"
-
 #include <memory>
 #include <string_view>
+
+#include "core/Board.h"
 
 namespace chess::test {
 

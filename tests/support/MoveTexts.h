@@ -1,10 +1,10 @@
 #pragma once
 
-#include "boards/Notation.h"
-#include "core/Board.h"
-
 #include <string>
 #include <vector>
+
+#include "boards/Notation.h"
+#include "core/Board.h"
 
 namespace chess::test {
 
