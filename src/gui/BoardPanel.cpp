@@ -11,16 +11,12 @@
 
 namespace chess::gui {
 
-namespace {
-
-    // Rounds toward negative infinity, so a release left of or above the view lies off the board.
-    int floorDiv(int a, int b)
-    {
-        const int q = a / b;
-        return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-    }
-
-} // namespace
+// Rounds toward negative infinity, so a release left of or above the view lies off the board.
+static int floorDiv(int a, int b)
+{
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
 
 BoardPanel::BoardPanel(Board& displayBoard, QWidget* parent)
     : QWidget(parent)

@@ -8,22 +8,18 @@
 
 namespace chess::gui {
 
-namespace {
-
-    QString nativeStyleName()
-    {
+static QString nativeStyleName()
+{
 #if defined(Q_OS_WIN)
-        return QStringLiteral("windowsvista");
+    return QStringLiteral("windowsvista");
 #elif defined(Q_OS_MACOS)
-        return QStringLiteral("macos");
+    return QStringLiteral("macos");
 #else
-        // Elsewhere Qt picks the desktop's style from the platform theme at start-up.
-        const QStyle* current = QApplication::style();
-        return current != nullptr ? current->name() : QString();
+    // Elsewhere Qt picks the desktop's style from the platform theme at start-up.
+    const QStyle* current = QApplication::style();
+    return current != nullptr ? current->name() : QString();
 #endif
-    }
-
-} // namespace
+}
 
 bool installNativeStyle()
 {

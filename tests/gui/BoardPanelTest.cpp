@@ -14,234 +14,233 @@
 #include "boards/StandardBoard.h"
 #include "core/Game.h"
 
-namespace chess::gui {
-namespace {
+// A namespace per test file keeps helpers of the same name apart.
+namespace chess::gui::board_panel_test {
 
-    using test::asPlayer;
-    using test::IdlePlayer;
-    using test::release;
-    using test::waitFor;
+using test::asPlayer;
+using test::IdlePlayer;
+using test::release;
+using test::waitFor;
 
-    std::unique_ptr<Board> boardAfter(const char* line, BoardKind kind = BoardKind::STANDARD)
+std::unique_ptr<Board> boardAfter(const char* line, BoardKind kind = BoardKind::STANDARD)
+{
+    std::string error;
+    auto board = replay(kind, line, error);
+    EXPECT_TRUE(board) << error;
+    return board;
+}
+
+QColor pixel(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+class BoardPanelTest : public ::testing::Test
+{
+protected:
+    BoardPanelTest()
+        : panel(empty)
     {
-        std::string error;
-        auto board = replay(kind, line, error);
-        EXPECT_TRUE(board) << error;
-        return board;
+        panel.resize(400, 400);
     }
 
-    QColor pixel(const QImage& image, int x, int y)
+    QImage paint() { return panel.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    EmptyBoard empty;
+    BoardPanel panel;
+};
+
+TEST_F(BoardPanelTest, SizesFollowTheBoard)
+{
+    EXPECT_EQ(panel.sizeHint(), QSize(400, 400));
+    EXPECT_EQ(panel.minimumSizeHint(), QSize(200, 200));
+    Gothic gothic;
+    panel.setBoard(gothic);
+    EXPECT_EQ(panel.sizeHint(), QSize(500, 400));
+    EXPECT_EQ(panel.tileSize(), 40); // 400 / 10 columns
+}
+
+TEST_F(BoardPanelTest, SquaresAreColouredByScreenRowAndColumn)
+{
+    const QImage image = paint();
+    // a1 is dark, at the bottom left; the top-left screen square (a8) is light.
+    for (const QPoint p : { QPoint(0, 350), QPoint(49, 399), QPoint(25, 375) })
+        EXPECT_EQ(pixel(image, p.x(), p.y()), BoardPanel::DARK) << p.x() << "," << p.y();
+    EXPECT_EQ(pixel(image, 0, 0), BoardPanel::LIGHT);
+    EXPECT_EQ(pixel(image, 50, 350), BoardPanel::LIGHT);
+    EXPECT_EQ(pixel(image, 399, 0), BoardPanel::DARK);
+    EXPECT_EQ(pixel(image, 399, 399), BoardPanel::LIGHT);
+}
+
+TEST_F(BoardPanelTest, FramesTheLastMoveTheSelectionAndItsDestinations)
+{
+    panel.setActive(boardAfter("e2e4"), Side::BLACK, 1);
+    release(panel, Position(4, 6)); // e7
+    ASSERT_EQ(panel.getSelected(), Position(4, 6));
+    const QImage image = paint();
+
+    // Each frame is a band at offsets 2 to 4 and 45 to 47 inside its 50-pixel square.
+    struct Case
     {
-        return image.pixelColor(x, y);
-    }
-
-    class BoardPanelTest : public ::testing::Test
-    {
-    protected:
-        BoardPanelTest()
-            : panel(empty)
-        {
-            panel.resize(400, 400);
-        }
-
-        QImage paint() { return panel.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-        EmptyBoard empty;
-        BoardPanel panel;
+        const char* name;
+        Position square;
+        QColor colour;
     };
-
-    TEST_F(BoardPanelTest, SizesFollowTheBoard)
-    {
-        EXPECT_EQ(panel.sizeHint(), QSize(400, 400));
-        EXPECT_EQ(panel.minimumSizeHint(), QSize(200, 200));
-        Gothic gothic;
-        panel.setBoard(gothic);
-        EXPECT_EQ(panel.sizeHint(), QSize(500, 400));
-        EXPECT_EQ(panel.tileSize(), 40); // 400 / 10 columns
-    }
-
-    TEST_F(BoardPanelTest, SquaresAreColouredByScreenRowAndColumn)
-    {
-        const QImage image = paint();
-        // a1 is dark, at the bottom left; the top-left screen square (a8) is light.
-        for (const QPoint p : { QPoint(0, 350), QPoint(49, 399), QPoint(25, 375) })
-            EXPECT_EQ(pixel(image, p.x(), p.y()), BoardPanel::DARK) << p.x() << "," << p.y();
-        EXPECT_EQ(pixel(image, 0, 0), BoardPanel::LIGHT);
-        EXPECT_EQ(pixel(image, 50, 350), BoardPanel::LIGHT);
-        EXPECT_EQ(pixel(image, 399, 0), BoardPanel::DARK);
-        EXPECT_EQ(pixel(image, 399, 399), BoardPanel::LIGHT);
-    }
-
-    TEST_F(BoardPanelTest, FramesTheLastMoveTheSelectionAndItsDestinations)
-    {
-        panel.setActive(boardAfter("e2e4"), Side::BLACK, 1);
-        release(panel, Position(4, 6)); // e7
-        ASSERT_EQ(panel.getSelected(), Position(4, 6));
-        const QImage image = paint();
-
-        // Each frame is a band at offsets 2 to 4 and 45 to 47 inside its 50-pixel square.
-        struct Case
-        {
-            const char* name;
-            Position square;
-            QColor colour;
-        };
-        const Case cases[] = {
-            { "last move origin e2", Position(4, 1), BoardPanel::LAST },
-            { "last move destination e4", Position(4, 3), BoardPanel::LAST },
-            { "selected e7", Position(4, 6), BoardPanel::SELECTED },
-            { "destination e6", Position(4, 5), BoardPanel::MOVEMENT },
-            { "destination e5", Position(4, 4), BoardPanel::MOVEMENT },
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const int px = c.square.x * 50;
-            const int py = (7 - c.square.y) * 50;
-            const int mid = 25;
-            for (int i : { 2, 3, 4, 45, 46, 47 }) {
-                EXPECT_EQ(pixel(image, px + i, py + mid), c.colour) << "column " << i;
-                EXPECT_EQ(pixel(image, px + mid, py + i), c.colour) << "row " << i;
-            }
-            for (int i : { 0, 1, 48, 49 })
-                EXPECT_NE(pixel(image, px + i, py + mid), c.colour) << "column " << i;
-            EXPECT_NE(pixel(image, px + 5, py + mid), c.colour);
+    const Case cases[] = {
+        { "last move origin e2", Position(4, 1), BoardPanel::LAST },
+        { "last move destination e4", Position(4, 3), BoardPanel::LAST },
+        { "selected e7", Position(4, 6), BoardPanel::SELECTED },
+        { "destination e6", Position(4, 5), BoardPanel::MOVEMENT },
+        { "destination e5", Position(4, 4), BoardPanel::MOVEMENT },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int px = c.square.x * 50;
+        const int py = (7 - c.square.y) * 50;
+        const int mid = 25;
+        for (int i : { 2, 3, 4, 45, 46, 47 }) {
+            EXPECT_EQ(pixel(image, px + i, py + mid), c.colour) << "column " << i;
+            EXPECT_EQ(pixel(image, px + mid, py + i), c.colour) << "row " << i;
         }
-        // d7 is neither selected nor a destination.
-        EXPECT_EQ(pixel(image, 3 * 50 + 3, 50 + 25), BoardPanel::LIGHT);
+        for (int i : { 0, 1, 48, 49 })
+            EXPECT_NE(pixel(image, px + i, py + mid), c.colour) << "column " << i;
+        EXPECT_NE(pixel(image, px + 5, py + mid), c.colour);
     }
+    // d7 is neither selected nor a destination.
+    EXPECT_EQ(pixel(image, 3 * 50 + 3, 50 + 25), BoardPanel::LIGHT);
+}
 
-    TEST_F(BoardPanelTest, ATinyViewDrawsNoSquaresAndTakesNoClicks)
+TEST_F(BoardPanelTest, ATinyViewDrawsNoSquaresAndTakesNoClicks)
+{
+    panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
+    panel.resize(7, 7);
+    EXPECT_EQ(panel.tileSize(), 0);
+    paint();
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(panel.getSelected());
+}
+
+TEST_F(BoardPanelTest, ReleasesSelectDeselectAndIgnoreWhatTheyCannotUse)
+{
+    const Position e2(4, 1);
+    const Position d2(3, 1);
+    // While waiting, nothing is selected.
+    StandardBoard start;
+    panel.setBoard(start);
+    release(panel, e2);
+    EXPECT_FALSE(panel.getSelected());
+
+    panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
+    release(panel, e2, Qt::RightButton);
+    EXPECT_FALSE(panel.getSelected());
+    release(panel, e2);
+    EXPECT_EQ(panel.getSelected(), e2);
+    release(panel, Position(4, 6)); // an opposing pawn that is no destination
+    EXPECT_EQ(panel.getSelected(), e2);
+    release(panel, Position(4, 4)); // an empty square that is no destination
+    EXPECT_EQ(panel.getSelected(), e2);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(-10, 4 * 50 + 25)); // left of a4
+    EXPECT_EQ(panel.getSelected(), e2);
+    release(panel, d2);
+    EXPECT_EQ(panel.getSelected(), d2);
+    release(panel, d2);
+    EXPECT_FALSE(panel.getSelected());
+    // A piece without a legal move is selected all the same.
+    release(panel, Position(0, 0));
+    EXPECT_EQ(panel.getSelected(), Position(0, 0));
+}
+
+TEST_F(BoardPanelTest, BelowAGothicBoardIsOffTheBoard)
+{
+    panel.setActive(std::make_unique<Gothic>(), Side::WHITE, 1);
+    ASSERT_EQ(panel.tileSize(), 40);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(20, 350)); // under a1
+    EXPECT_FALSE(panel.getSelected());
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(20, 300)); // a1
+    EXPECT_EQ(panel.getSelected(), Position(0, 0));
+}
+
+TEST_F(BoardPanelTest, ANewTurnDropsASelectionMadeOnAnEarlierBoard)
+{
+    panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
+    release(panel, Position(4, 1));
+    ASSERT_TRUE(panel.getSelected());
+    // An undo hands the same side a new copy: the old move list belongs to a board now gone.
+    panel.setActive(boardAfter("g1f3 g8f6"), Side::WHITE, 2);
+    EXPECT_FALSE(panel.getSelected());
+    release(panel, Position(4, 3)); // e4 was a destination of the dropped selection
+    EXPECT_EQ(panel.getBoard().moveCount(), 2);
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::PLAYER);
+}
+
+TEST_F(BoardPanelTest, AHumanMovesByTwoReleases)
+{
+    auto black = std::make_shared<IdlePlayer>();
+    auto game = Game::create(nullptr, std::make_unique<StandardBoard>(), asPlayer(panel), black);
+    game->getBoard().addBoardListener(&panel);
+    panel.showGame(*game);
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::WAIT);
+    game->begin();
+    ASSERT_TRUE(waitFor([&] { return panel.getMode() == BoardPanel::Mode::PLAYER; }));
+
+    release(panel, Position(4, 1)); // e2
+    release(panel, Position(4, 3)); // e4
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::WAIT);
+    EXPECT_FALSE(panel.getSelected());
+    // Shown at once on the human's copy, and delivered to the game.
+    ASSERT_NE(panel.getBoard().last(), nullptr);
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "e2e4");
+    ASSERT_NE(game->getBoard().last(), nullptr);
+    EXPECT_EQ(moveText(*game->getBoard().last()), "e2e4");
+    ASSERT_TRUE(waitFor([&] { return black->activations == 1; }));
+
+    // A second release before the next turn does nothing.
+    release(panel, Position(3, 1));
+    EXPECT_FALSE(panel.getSelected());
+    game->end();
+    game->join();
+    EXPECT_EQ(game->getBoard().moveCount(), 1);
+}
+
+TEST_F(BoardPanelTest, IgnoresTheFinalBoardOfAGameItNoLongerShows)
+{
+    auto old = Game::create(nullptr, std::make_unique<StandardBoard>(), asPlayer(panel),
+        std::make_shared<IdlePlayer>());
+    auto current = Game::create(
+        nullptr, std::make_unique<Gothic>(), asPlayer(panel), std::make_shared<IdlePlayer>());
+    panel.showGame(*current);
+    panel.setBoard(old->getBoard());
+    EXPECT_EQ(&panel.getBoard(), &current->getBoard());
+    panel.setBoard(current->getBoard());
+    EXPECT_EQ(&panel.getBoard(), &current->getBoard());
+}
+
+TEST_F(BoardPanelTest, ABurstOfChangesFromAnotherThreadMakesOnePaint)
+{
+    struct PaintCounter : QObject
     {
-        panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
-        panel.resize(7, 7);
-        EXPECT_EQ(panel.tileSize(), 0);
-        paint();
-        QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(3, 3));
-        EXPECT_FALSE(panel.getSelected());
-    }
-
-    TEST_F(BoardPanelTest, ReleasesSelectDeselectAndIgnoreWhatTheyCannotUse)
-    {
-        const Position e2(4, 1);
-        const Position d2(3, 1);
-        // While waiting, nothing is selected.
-        panel.setBoard(*boardAfter(""));
-        release(panel, e2);
-        EXPECT_FALSE(panel.getSelected());
-
-        panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
-        release(panel, e2, Qt::RightButton);
-        EXPECT_FALSE(panel.getSelected());
-        release(panel, e2);
-        EXPECT_EQ(panel.getSelected(), e2);
-        release(panel, Position(4, 6)); // an opposing pawn that is no destination
-        EXPECT_EQ(panel.getSelected(), e2);
-        release(panel, Position(4, 4)); // an empty square that is no destination
-        EXPECT_EQ(panel.getSelected(), e2);
-        QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(-10, 4 * 50 + 25)); // left of a4
-        EXPECT_EQ(panel.getSelected(), e2);
-        release(panel, d2);
-        EXPECT_EQ(panel.getSelected(), d2);
-        release(panel, d2);
-        EXPECT_FALSE(panel.getSelected());
-        // A piece without a legal move is selected all the same.
-        release(panel, Position(0, 0));
-        EXPECT_EQ(panel.getSelected(), Position(0, 0));
-    }
-
-    TEST_F(BoardPanelTest, BelowAGothicBoardIsOffTheBoard)
-    {
-        panel.setActive(std::make_unique<Gothic>(), Side::WHITE, 1);
-        ASSERT_EQ(panel.tileSize(), 40);
-        QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(20, 350)); // under a1
-        EXPECT_FALSE(panel.getSelected());
-        QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(20, 300)); // a1
-        EXPECT_EQ(panel.getSelected(), Position(0, 0));
-    }
-
-    TEST_F(BoardPanelTest, ANewTurnDropsASelectionMadeOnAnEarlierBoard)
-    {
-        panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
-        release(panel, Position(4, 1));
-        ASSERT_TRUE(panel.getSelected());
-        // An undo hands the same side a new copy: the old move list belongs to a board now gone.
-        panel.setActive(boardAfter("g1f3 g8f6"), Side::WHITE, 2);
-        EXPECT_FALSE(panel.getSelected());
-        release(panel, Position(4, 3)); // e4 was a destination of the dropped selection
-        EXPECT_EQ(panel.getBoard().moveCount(), 2);
-        EXPECT_EQ(panel.getMode(), BoardPanel::Mode::PLAYER);
-    }
-
-    TEST_F(BoardPanelTest, AHumanMovesByTwoReleases)
-    {
-        auto black = std::make_shared<IdlePlayer>();
-        auto game
-            = Game::create(nullptr, std::make_unique<StandardBoard>(), asPlayer(panel), black);
-        game->getBoard().addBoardListener(&panel);
-        panel.showGame(*game);
-        EXPECT_EQ(panel.getMode(), BoardPanel::Mode::WAIT);
-        game->begin();
-        ASSERT_TRUE(waitFor([&] { return panel.getMode() == BoardPanel::Mode::PLAYER; }));
-
-        release(panel, Position(4, 1)); // e2
-        release(panel, Position(4, 3)); // e4
-        EXPECT_EQ(panel.getMode(), BoardPanel::Mode::WAIT);
-        EXPECT_FALSE(panel.getSelected());
-        // Shown at once on the human's copy, and delivered to the game.
-        ASSERT_NE(panel.getBoard().last(), nullptr);
-        EXPECT_EQ(moveText(*panel.getBoard().last()), "e2e4");
-        ASSERT_NE(game->getBoard().last(), nullptr);
-        EXPECT_EQ(moveText(*game->getBoard().last()), "e2e4");
-        ASSERT_TRUE(waitFor([&] { return black->activations == 1; }));
-
-        // A second release before the next turn does nothing.
-        release(panel, Position(3, 1));
-        EXPECT_FALSE(panel.getSelected());
-        game->end();
-        game->join();
-        EXPECT_EQ(game->getBoard().moveCount(), 1);
-    }
-
-    TEST_F(BoardPanelTest, IgnoresTheFinalBoardOfAGameItNoLongerShows)
-    {
-        auto old = Game::create(nullptr, std::make_unique<StandardBoard>(), asPlayer(panel),
-            std::make_shared<IdlePlayer>());
-        auto current = Game::create(
-            nullptr, std::make_unique<Gothic>(), asPlayer(panel), std::make_shared<IdlePlayer>());
-        panel.showGame(*current);
-        panel.setBoard(old->getBoard());
-        EXPECT_EQ(&panel.getBoard(), &current->getBoard());
-        panel.setBoard(current->getBoard());
-        EXPECT_EQ(&panel.getBoard(), &current->getBoard());
-    }
-
-    TEST_F(BoardPanelTest, ABurstOfChangesFromAnotherThreadMakesOnePaint)
-    {
-        struct PaintCounter : QObject
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
         {
-            int paints = 0;
-            bool eventFilter(QObject* /*watched*/, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    ++paints;
-                return false;
-            }
-        } counter;
-        panel.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-        QCoreApplication::processEvents();
-        panel.installEventFilter(&counter);
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    panel.installEventFilter(&counter);
 
-        std::thread worker([this] {
-            for (int i = 0; i < 1000; ++i)
-                panel.boardChange();
-        });
-        worker.join();
-        ASSERT_TRUE(waitFor([&] { return counter.paints >= 1; }));
-        QTest::qWait(50);
-        EXPECT_EQ(counter.paints, 1);
-        panel.removeEventFilter(&counter);
-    }
+    std::thread worker([this] {
+        for (int i = 0; i < 1000; ++i)
+            panel.boardChange();
+    });
+    worker.join();
+    ASSERT_TRUE(waitFor([&] { return counter.paints >= 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(counter.paints, 1);
+    panel.removeEventFilter(&counter);
+}
 
-} // namespace
-} // namespace chess::gui
+} // namespace chess::gui::board_panel_test

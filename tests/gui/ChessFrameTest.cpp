@@ -26,243 +26,242 @@
 #include "gui/NewGame.h"
 #include "gui/PlayerSelector.h"
 
-namespace chess::gui {
-namespace {
+// A namespace per test file keeps helpers of the same name apart.
+namespace chess::gui::chess_frame_test {
 
-    using test::release;
-    using test::waitFor;
+using test::release;
+using test::waitFor;
 
-    // Keeps every status text the game and the computer player show, in order.
-    class StatusLog
+// Keeps every status text the game and the computer player show, in order.
+class StatusLog
+{
+public:
+    void add(const std::string& text)
     {
-    public:
-        void add(const std::string& text)
-        {
-            std::lock_guard lock(m_mutex);
-            m_texts.push_back(text);
-        }
-        std::vector<std::string> texts() const
-        {
-            std::lock_guard lock(m_mutex);
-            return m_texts;
-        }
-
-    private:
-        mutable std::mutex m_mutex;
-        std::vector<std::string> m_texts;
-    };
-
-    class RecordingFrame : public ChessFrame
+        std::lock_guard lock(m_mutex);
+        m_texts.push_back(text);
+    }
+    std::vector<std::string> texts() const
     {
-    public:
-        void setStatus(const std::string& status) override
-        {
-            log.add(status);
-            ChessFrame::setStatus(status);
-        }
-        StatusLog log;
-    };
-
-    // Passes everything on to the window's status bar and logs the texts the player shows.
-    class TeeStatus : public StatusDisplay
-    {
-    public:
-        TeeStatus(StatusDisplay& target, StatusLog& log)
-            : m_target(target)
-            , m_log(log)
-        {}
-        void setStatus(const std::string& text) override
-        {
-            m_log.add(text);
-            m_target.setStatus(text);
-        }
-        void setValue(int value) override { m_target.setValue(value); }
-        int getValue() const override { return m_target.getValue(); }
-        void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
-
-    private:
-        StatusDisplay& m_target;
-        StatusLog& m_log;
-    };
-
-    std::shared_ptr<ai::Minimax> computer(StatusDisplay* status, int depth)
-    {
-        ai::Properties props = ai::Minimax::getConfig("default");
-        props["depth"] = std::to_string(depth);
-        auto player = std::make_shared<ai::Minimax>(status, props);
-        player->setWorkerCount(1);
-        player->setSeed(7);
-        player->setConsole(nullptr);
-        return player;
+        std::lock_guard lock(m_mutex);
+        return m_texts;
     }
 
-    std::unique_ptr<Board> boardAfter(const char* line)
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+};
+
+class RecordingFrame : public ChessFrame
+{
+public:
+    void setStatus(const std::string& status) override
     {
-        std::string error;
-        auto board = replay(BoardKind::STANDARD, line, error);
-        EXPECT_TRUE(board) << error;
-        return board;
+        log.add(status);
+        ChessFrame::setStatus(status);
     }
+    StatusLog log;
+};
 
-    QAction* item(QMenu* menu, const QString& label)
+// Passes everything on to the window's status bar and logs the texts the player shows.
+class TeeStatus : public StatusDisplay
+{
+public:
+    TeeStatus(StatusDisplay& target, StatusLog& log)
+        : m_target(target)
+        , m_log(log)
+    {}
+    void setStatus(const std::string& text) override
     {
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label)
-                return action;
-        }
-        return nullptr;
+        m_log.add(text);
+        m_target.setStatus(text);
     }
+    void setValue(int value) override { m_target.setValue(value); }
+    int getValue() const override { return m_target.getValue(); }
+    void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
 
-    TEST(ChessFrame, StartsIdleWithAnEmptyBoard)
-    {
-        ChessFrame frame;
-        EXPECT_EQ(frame.windowTitle(), "Chess");
-        EXPECT_TRUE(frame.isVisible());
-        EXPECT_EQ(frame.getBoardPanel().size(), QSize(400, 400));
-        EXPECT_EQ(frame.getBoardPanel().getBoard().getWidth(), 8);
-        EXPECT_EQ(frame.getProgress().width(), 400);
-        EXPECT_EQ(frame.getProgress().getStatus(), "Ready.");
-        // Not resizable: the window is held at its preferred size.
-        EXPECT_EQ(frame.minimumSize(), frame.maximumSize());
+private:
+    StatusDisplay& m_target;
+    StatusLog& m_log;
+};
 
-        const QList<QAction*> menus = frame.menuBar()->actions();
-        ASSERT_EQ(menus.size(), 2);
-        EXPECT_EQ(menus[0]->text(), "&Game");
-        EXPECT_EQ(menus[1]->text(), "&Action");
-        EXPECT_TRUE(menus[0]->isEnabled());
-        EXPECT_FALSE(menus[1]->isEnabled());
+std::shared_ptr<ai::Minimax> computer(StatusDisplay* status, int depth)
+{
+    ai::Properties props = ai::Minimax::getConfig("default");
+    props["depth"] = std::to_string(depth);
+    auto player = std::make_shared<ai::Minimax>(status, props);
+    player->setWorkerCount(1);
+    player->setSeed(7);
+    player->setConsole(nullptr);
+    return player;
+}
 
-        const QList<QAction*> gameItems = frame.getMenuHandler().gameMenu()->actions();
-        ASSERT_EQ(gameItems.size(), 3);
-        EXPECT_EQ(gameItems[0]->text(), "&New Game");
-        EXPECT_TRUE(gameItems[1]->isSeparator());
-        EXPECT_EQ(gameItems[2]->text(), "E&xit");
-        EXPECT_NE(item(frame.getMenuHandler().actionMenu(), "&Undo"), nullptr);
+std::unique_ptr<Board> boardAfter(const char* line)
+{
+    std::string error;
+    auto board = replay(BoardKind::STANDARD, line, error);
+    EXPECT_TRUE(board) << error;
+    return board;
+}
+
+QAction* item(QMenu* menu, const QString& label)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == label)
+            return action;
     }
+    return nullptr;
+}
 
-    // Answers the modal dialog once newGame() has opened it.
-    void answerDialog(bool gothic, bool ok)
-    {
-        QTimer::singleShot(0, [gothic, ok] {
-            auto* dialog = dynamic_cast<NewGame*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            if (gothic)
-                dialog->boardPanel().gothicChoice()->click();
-            dialog->blackPanel().humanChoice()->click();
-            (ok ? dialog->okButton() : dialog->cancelButton())->click();
-        });
-    }
+TEST(ChessFrame, StartsIdleWithAnEmptyBoard)
+{
+    ChessFrame frame;
+    EXPECT_EQ(frame.windowTitle(), "Chess");
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.getBoardPanel().size(), QSize(400, 400));
+    EXPECT_EQ(frame.getBoardPanel().getBoard().getWidth(), 8);
+    EXPECT_EQ(frame.getProgress().width(), 400);
+    EXPECT_EQ(frame.getProgress().getStatus(), "Ready.");
+    // Not resizable: the window is held at its preferred size.
+    EXPECT_EQ(frame.minimumSize(), frame.maximumSize());
 
-    TEST(ChessFrame, NewGameFromTheDialogResizesForGothicAndBack)
-    {
-        ChessFrame frame;
-        const QPoint corner = frame.pos();
-        const int standardWidth = frame.width();
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&Game");
+    EXPECT_EQ(menus[1]->text(), "&Action");
+    EXPECT_TRUE(menus[0]->isEnabled());
+    EXPECT_FALSE(menus[1]->isEnabled());
 
-        answerDialog(true, true);
-        frame.newGame();
-        ASSERT_TRUE(frame.getGame());
-        EXPECT_EQ(frame.getBoardPanel().size(), QSize(500, 400));
-        EXPECT_EQ(frame.getProgress().width(), 500);
-        EXPECT_EQ(frame.width(), standardWidth + 100);
-        EXPECT_EQ(frame.pos(), corner);
-        EXPECT_TRUE(frame.menuBar()->actions()[1]->isEnabled());
-        ASSERT_TRUE(waitFor([&] { return frame.getProgress().getStatus() == "White's turn."; }));
-        ASSERT_TRUE(
-            waitFor([&] { return frame.getBoardPanel().getMode() == BoardPanel::Mode::PLAYER; }));
-        EXPECT_EQ(frame.getBoardPanel().getBoard().kind(), BoardKind::GOTHIC);
+    const QList<QAction*> gameItems = frame.getMenuHandler().gameMenu()->actions();
+    ASSERT_EQ(gameItems.size(), 3);
+    EXPECT_EQ(gameItems[0]->text(), "&New Game");
+    EXPECT_TRUE(gameItems[1]->isSeparator());
+    EXPECT_EQ(gameItems[2]->text(), "E&xit");
+    EXPECT_NE(item(frame.getMenuHandler().actionMenu(), "&Undo"), nullptr);
+}
 
-        // "Cancel" changes nothing.
-        const auto running = frame.getGame();
-        answerDialog(false, false);
-        frame.newGame();
-        EXPECT_EQ(frame.getGame(), running);
-        EXPECT_EQ(frame.getBoardPanel().size(), QSize(500, 400));
+// Answers the modal dialog once newGame() has opened it.
+void answerDialog(bool gothic, bool ok)
+{
+    QTimer::singleShot(0, [gothic, ok] {
+        auto* dialog = dynamic_cast<NewGame*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (gothic)
+            dialog->boardPanel().gothicChoice()->click();
+        dialog->blackPanel().humanChoice()->click();
+        (ok ? dialog->okButton() : dialog->cancelButton())->click();
+    });
+}
 
-        answerDialog(false, true);
-        frame.newGame();
-        EXPECT_NE(frame.getGame(), running);
-        EXPECT_TRUE(running->isDone());
-        EXPECT_EQ(frame.getBoardPanel().size(), QSize(400, 400));
-        EXPECT_EQ(frame.width(), standardWidth);
-    }
+TEST(ChessFrame, NewGameFromTheDialogResizesForGothicAndBack)
+{
+    ChessFrame frame;
+    const QPoint corner = frame.pos();
+    const int standardWidth = frame.width();
 
-    TEST(ChessFrame, StatusTextsThroughAGameAgainstTheComputer)
-    {
-        RecordingFrame frame;
-        StatusLog& log = frame.log;
-        TeeStatus tee(frame.getProgress(), log);
-        BoardPanel& view = frame.getBoardPanel();
-        // 1. f3 e5 are played; the human's g4 lets the computer mate at once with Qh4.
-        frame.startGame(
-            Game::create(&frame, boardAfter("f2f3 e7e5"), frame.getPlayer(), computer(&tee, 3)));
-        ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
-        EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
-        EXPECT_TRUE(frame.menuBar()->actions()[1]->isEnabled());
+    answerDialog(true, true);
+    frame.newGame();
+    ASSERT_TRUE(frame.getGame());
+    EXPECT_EQ(frame.getBoardPanel().size(), QSize(500, 400));
+    EXPECT_EQ(frame.getProgress().width(), 500);
+    EXPECT_EQ(frame.width(), standardWidth + 100);
+    EXPECT_EQ(frame.pos(), corner);
+    EXPECT_TRUE(frame.menuBar()->actions()[1]->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return frame.getProgress().getStatus() == "White's turn."; }));
+    ASSERT_TRUE(
+        waitFor([&] { return frame.getBoardPanel().getMode() == BoardPanel::Mode::PLAYER; }));
+    EXPECT_EQ(frame.getBoardPanel().getBoard().kind(), BoardKind::GOTHIC);
 
-        release(view, Position(6, 1)); // g2
-        release(view, Position(6, 3)); // g4
-        const auto game = frame.getGame();
-        ASSERT_TRUE(waitFor([&] { return game->isDone(); }));
-        ASSERT_TRUE(waitFor([&] { return !frame.menuBar()->actions()[1]->isEnabled(); }));
+    // "Cancel" changes nothing.
+    const auto running = frame.getGame();
+    answerDialog(false, false);
+    frame.newGame();
+    EXPECT_EQ(frame.getGame(), running);
+    EXPECT_EQ(frame.getBoardPanel().size(), QSize(500, 400));
 
-        EXPECT_EQ(log.texts(),
-            (std::vector<std::string> {
-                "White's turn.", "Black's turn.", "Thinking ...", "Black wins!" }));
-        EXPECT_EQ(frame.getProgress().getStatus(), "Black wins!");
-        EXPECT_EQ(game->getWinner(), Side::BLACK);
-        EXPECT_EQ(moveText(*game->getBoard().last()), "d8h4");
-        // The view shows the final position and takes no clicks.
-        EXPECT_EQ(&view.getBoard(), &game->getBoard());
-        EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
-    }
+    answerDialog(false, true);
+    frame.newGame();
+    EXPECT_NE(frame.getGame(), running);
+    EXPECT_TRUE(running->isDone());
+    EXPECT_EQ(frame.getBoardPanel().size(), QSize(400, 400));
+    EXPECT_EQ(frame.width(), standardWidth);
+}
 
-    TEST(ChessFrame, UndoWhileTheComputerThinksDropsItsMove)
-    {
-        ChessFrame frame;
-        BoardPanel& view = frame.getBoardPanel();
-        frame.startGame(Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(),
-            computer(&frame.getProgress(), 4)));
-        const auto game = frame.getGame();
-        ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
-        release(view, Position(4, 1));
-        release(view, Position(4, 3));
-        frame.getMenuHandler().actionPerformed("Undo");
+TEST(ChessFrame, StatusTextsThroughAGameAgainstTheComputer)
+{
+    RecordingFrame frame;
+    StatusLog& log = frame.log;
+    TeeStatus tee(frame.getProgress(), log);
+    BoardPanel& view = frame.getBoardPanel();
+    // 1. f3 e5 are played; the human's g4 lets the computer mate at once with Qh4.
+    frame.startGame(
+        Game::create(&frame, boardAfter("f2f3 e7e5"), frame.getPlayer(), computer(&tee, 3)));
+    ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+    EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
+    EXPECT_TRUE(frame.menuBar()->actions()[1]->isEnabled());
 
-        // White is to move again on a board without e4, whatever the computer answers later.
-        EXPECT_EQ(game->getBoard().moveCount(), 0);
-        EXPECT_EQ(view.getMode(), BoardPanel::Mode::PLAYER);
-        EXPECT_EQ(view.getBoard().moveCount(), 0);
-        game->join();
-        EXPECT_EQ(game->getBoard().moveCount(), 0);
-        EXPECT_FALSE(game->isDone());
-    }
+    release(view, Position(6, 1)); // g2
+    release(view, Position(6, 3)); // g4
+    const auto game = frame.getGame();
+    ASSERT_TRUE(waitFor([&] { return game->isDone(); }));
+    ASSERT_TRUE(waitFor([&] { return !frame.menuBar()->actions()[1]->isEnabled(); }));
 
-    TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
-    {
-        ChessFrame frame;
-        BoardPanel& view = frame.getBoardPanel();
-        frame.startGame(Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(),
-            computer(&frame.getProgress(), 4)));
-        const auto old = frame.getGame();
-        ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
-        release(view, Position(4, 1));
-        release(view, Position(4, 3));
+    EXPECT_EQ(log.texts(),
+        (std::vector<std::string> {
+            "White's turn.", "Black's turn.", "Thinking ...", "Black wins!" }));
+    EXPECT_EQ(frame.getProgress().getStatus(), "Black wins!");
+    EXPECT_EQ(game->getWinner(), Side::BLACK);
+    EXPECT_EQ(moveText(*game->getBoard().last()), "d8h4");
+    // The view shows the final position and takes no clicks.
+    EXPECT_EQ(&view.getBoard(), &game->getBoard());
+    EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
+}
 
-        // A game between two computers: the view only shows it and must not take clicks.
-        frame.startGame(Game::create(&frame, std::make_unique<Gothic>(),
-            computer(&frame.getProgress(), 1), computer(&frame.getProgress(), 1)));
-        EXPECT_TRUE(old->isDone());
-        EXPECT_EQ(old->getBoard().moveCount(), 1); // the computer's answer was dropped
-        EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
-        EXPECT_EQ(&view.getBoard(), &frame.getGame()->getBoard());
-        ASSERT_TRUE(waitFor([&] { return frame.getGame()->getBoard().moveCount() >= 2; }));
-        EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
-        release(view, Position(4, 1));
-        EXPECT_FALSE(view.getSelected());
-        frame.exit(); // ends the game and waits for its threads
-        EXPECT_TRUE(frame.getGame()->isDone());
-    }
+TEST(ChessFrame, UndoWhileTheComputerThinksDropsItsMove)
+{
+    ChessFrame frame;
+    BoardPanel& view = frame.getBoardPanel();
+    frame.startGame(Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(),
+        computer(&frame.getProgress(), 4)));
+    const auto game = frame.getGame();
+    ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+    release(view, Position(4, 1));
+    release(view, Position(4, 3));
+    frame.getMenuHandler().actionPerformed("Undo");
 
-} // namespace
-} // namespace chess::gui
+    // White is to move again on a board without e4, whatever the computer answers later.
+    EXPECT_EQ(game->getBoard().moveCount(), 0);
+    EXPECT_EQ(view.getMode(), BoardPanel::Mode::PLAYER);
+    EXPECT_EQ(view.getBoard().moveCount(), 0);
+    game->join();
+    EXPECT_EQ(game->getBoard().moveCount(), 0);
+    EXPECT_FALSE(game->isDone());
+}
+
+TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
+{
+    ChessFrame frame;
+    BoardPanel& view = frame.getBoardPanel();
+    frame.startGame(Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(),
+        computer(&frame.getProgress(), 4)));
+    const auto old = frame.getGame();
+    ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+    release(view, Position(4, 1));
+    release(view, Position(4, 3));
+
+    // A game between two computers: the view only shows it and must not take clicks.
+    frame.startGame(Game::create(&frame, std::make_unique<Gothic>(),
+        computer(&frame.getProgress(), 1), computer(&frame.getProgress(), 1)));
+    EXPECT_TRUE(old->isDone());
+    EXPECT_EQ(old->getBoard().moveCount(), 1); // the computer's answer was dropped
+    EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
+    EXPECT_EQ(&view.getBoard(), &frame.getGame()->getBoard());
+    ASSERT_TRUE(waitFor([&] { return frame.getGame()->getBoard().moveCount() >= 2; }));
+    EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
+    release(view, Position(4, 1));
+    EXPECT_FALSE(view.getSelected());
+    frame.exit(); // ends the game and waits for its threads
+    EXPECT_TRUE(frame.getGame()->isDone());
+}
+
+} // namespace chess::gui::chess_frame_test

@@ -16,131 +16,128 @@
 #include "gui/ChessFrame.h"
 #include "gui/PlayerSelector.h"
 
-namespace chess::gui {
-namespace {
+// A namespace per test file keeps helpers of the same name apart.
+namespace chess::gui::new_game_test {
 
-    using test::waitFor;
+using test::waitFor;
 
-    class NewGameTest : public ::testing::Test
+class NewGameTest : public ::testing::Test
+{
+protected:
+    ChessFrame frame;
+};
+
+TEST_F(NewGameTest, OpensWithHumanAgainstComputerOnAStandardBoard)
+{
+    NewGame dialog(frame);
+    EXPECT_EQ(dialog.windowTitle(), "New game");
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.pos(), frame.frameGeometry().center());
+    EXPECT_TRUE(dialog.okButton()->isDefault());
+    EXPECT_EQ(dialog.okButton()->text(), "OK");
+    EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
+
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    labels.sort();
+    EXPECT_EQ(labels, QStringList({ "Black:", "Game type:", "White:" }));
+    EXPECT_TRUE(dialog.whitePanel().humanChoice()->isChecked());
+    EXPECT_TRUE(dialog.blackPanel().computerChoice()->isChecked());
+    EXPECT_TRUE(dialog.boardPanel().standardChoice()->isChecked());
+    EXPECT_EQ(dialog.whitePanel().getPlayer(), "human");
+    EXPECT_EQ(dialog.blackPanel().getPlayer(), "computer");
+    EXPECT_EQ(dialog.boardPanel().getBoard(), "chess");
+
+    // The two choices of a column exclude each other.
+    dialog.blackPanel().humanChoice()->click();
+    EXPECT_FALSE(dialog.blackPanel().computerChoice()->isChecked());
+    dialog.boardPanel().gothicChoice()->click();
+    EXPECT_EQ(dialog.boardPanel().getBoard(), "gothic");
+
+    // Nothing carries over into the next dialog.
+    NewGame next(frame);
+    EXPECT_TRUE(next.blackPanel().computerChoice()->isChecked());
+    EXPECT_TRUE(next.boardPanel().standardChoice()->isChecked());
+}
+
+TEST_F(NewGameTest, OkMakesThePlayersAndTheBoard)
+{
+    struct Case
     {
-    protected:
-        ChessFrame frame;
+        const char* name;
+        bool whiteHuman;
+        bool blackHuman;
+        bool gothic;
     };
-
-    TEST_F(NewGameTest, OpensWithHumanAgainstComputerOnAStandardBoard)
-    {
+    const Case cases[] = {
+        { "default", true, false, false },
+        { "two humans on a Gothic board", true, true, true },
+        { "two computers", false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         NewGame dialog(frame);
-        EXPECT_EQ(dialog.windowTitle(), "New game");
-        EXPECT_TRUE(dialog.isModal());
-        EXPECT_EQ(dialog.pos(), frame.frameGeometry().center());
-        EXPECT_TRUE(dialog.okButton()->isDefault());
-        EXPECT_EQ(dialog.okButton()->text(), "OK");
-        EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
-
-        QStringList labels;
-        for (const QLabel* label : dialog.findChildren<QLabel*>())
-            labels << label->text();
-        labels.sort();
-        EXPECT_EQ(labels, QStringList({ "Black:", "Game type:", "White:" }));
-        EXPECT_TRUE(dialog.whitePanel().humanChoice()->isChecked());
-        EXPECT_TRUE(dialog.blackPanel().computerChoice()->isChecked());
-        EXPECT_TRUE(dialog.boardPanel().standardChoice()->isChecked());
-        EXPECT_EQ(dialog.whitePanel().getPlayer(), "human");
-        EXPECT_EQ(dialog.blackPanel().getPlayer(), "computer");
-        EXPECT_EQ(dialog.boardPanel().getBoard(), "chess");
-
-        // The two choices of a column exclude each other.
-        dialog.blackPanel().humanChoice()->click();
-        EXPECT_FALSE(dialog.blackPanel().computerChoice()->isChecked());
-        dialog.boardPanel().gothicChoice()->click();
-        EXPECT_EQ(dialog.boardPanel().getBoard(), "gothic");
-
-        // Nothing carries over into the next dialog.
-        NewGame next(frame);
-        EXPECT_TRUE(next.blackPanel().computerChoice()->isChecked());
-        EXPECT_TRUE(next.boardPanel().standardChoice()->isChecked());
-    }
-
-    TEST_F(NewGameTest, OkMakesThePlayersAndTheBoard)
-    {
-        struct Case
-        {
-            const char* name;
-            bool whiteHuman;
-            bool blackHuman;
-            bool gothic;
-        };
-        const Case cases[] = {
-            { "default", true, false, false },
-            { "two humans on a Gothic board", true, true, true },
-            { "two computers", false, false, false },
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            NewGame dialog(frame);
-            (c.whiteHuman ? dialog.whitePanel().humanChoice()
-                          : dialog.whitePanel().computerChoice())
-                ->click();
-            (c.blackHuman ? dialog.blackPanel().humanChoice()
-                          : dialog.blackPanel().computerChoice())
-                ->click();
-            (c.gothic ? dialog.boardPanel().gothicChoice() : dialog.boardPanel().standardChoice())
-                ->click();
-            dialog.open();
-            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-            EXPECT_EQ(dialog.result(), QDialog::Accepted);
-            EXPECT_FALSE(dialog.isVisible());
-
-            Player* view = &frame.getBoardPanel();
-            const auto& white = dialog.getWhite();
-            const auto& black = dialog.getBlack();
-            ASSERT_TRUE(white && black);
-            EXPECT_EQ(white.get() == view, c.whiteHuman);
-            EXPECT_EQ(black.get() == view, c.blackHuman);
-            EXPECT_EQ(dynamic_cast<ai::Minimax*>(white.get()) != nullptr, !c.whiteHuman);
-            EXPECT_EQ(dynamic_cast<ai::Minimax*>(black.get()) != nullptr, !c.blackHuman);
-            if (!c.whiteHuman && !c.blackHuman) {
-                EXPECT_NE(white, black); // two separate computer players
-            }
-
-            const auto game = dialog.getGame();
-            ASSERT_TRUE(game);
-            EXPECT_EQ(game->getBoard().kind(), c.gothic ? BoardKind::GOTHIC : BoardKind::STANDARD);
-            EXPECT_EQ(game->getBoard().getWidth(), c.gothic ? 10 : 8);
-        }
-    }
-
-    TEST_F(NewGameTest, EnterActsAsOk)
-    {
-        NewGame dialog(frame);
+        (c.whiteHuman ? dialog.whitePanel().humanChoice() : dialog.whitePanel().computerChoice())
+            ->click();
+        (c.blackHuman ? dialog.blackPanel().humanChoice() : dialog.blackPanel().computerChoice())
+            ->click();
+        (c.gothic ? dialog.boardPanel().gothicChoice() : dialog.boardPanel().standardChoice())
+            ->click();
         dialog.open();
-        QTest::keyClick(&dialog, Qt::Key_Return);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog.getGame());
+        EXPECT_FALSE(dialog.isVisible());
+
+        Player* view = &frame.getBoardPanel();
+        const auto& white = dialog.getWhite();
+        const auto& black = dialog.getBlack();
+        ASSERT_TRUE(white && black);
+        EXPECT_EQ(white.get() == view, c.whiteHuman);
+        EXPECT_EQ(black.get() == view, c.blackHuman);
+        EXPECT_EQ(dynamic_cast<ai::Minimax*>(white.get()) != nullptr, !c.whiteHuman);
+        EXPECT_EQ(dynamic_cast<ai::Minimax*>(black.get()) != nullptr, !c.blackHuman);
+        if (!c.whiteHuman && !c.blackHuman) {
+            EXPECT_NE(white, black); // two separate computer players
+        }
+
+        const auto game = dialog.getGame();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->getBoard().kind(), c.gothic ? BoardKind::GOTHIC : BoardKind::STANDARD);
+        EXPECT_EQ(game->getBoard().getWidth(), c.gothic ? 10 : 8);
     }
+}
 
-    TEST_F(NewGameTest, CancelAndClosingGiveNoGame)
-    {
-        NewGame cancelled(frame);
-        cancelled.open();
-        QTest::mouseClick(cancelled.cancelButton(), Qt::LeftButton);
-        EXPECT_FALSE(cancelled.isVisible());
-        EXPECT_FALSE(cancelled.getWhite());
-        EXPECT_FALSE(cancelled.getGame());
+TEST_F(NewGameTest, EnterActsAsOk)
+{
+    NewGame dialog(frame);
+    dialog.open();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.getGame());
+}
 
-        NewGame closed(frame);
-        closed.open();
-        closed.close();
-        EXPECT_FALSE(closed.getGame());
-    }
+TEST_F(NewGameTest, CancelAndClosingGiveNoGame)
+{
+    NewGame cancelled(frame);
+    cancelled.open();
+    QTest::mouseClick(cancelled.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(cancelled.isVisible());
+    EXPECT_FALSE(cancelled.getWhite());
+    EXPECT_FALSE(cancelled.getGame());
 
-    TEST_F(NewGameTest, UnknownNamesMakeNothing)
-    {
-        NewGame dialog(frame);
-        EXPECT_FALSE(dialog.createPlayer("wizard"));
-        EXPECT_FALSE(NewGame::createBoard("checkers"));
-        EXPECT_EQ(NewGame::createBoard("gothic")->kind(), BoardKind::GOTHIC);
-    }
+    NewGame closed(frame);
+    closed.open();
+    closed.close();
+    EXPECT_FALSE(closed.getGame());
+}
 
-} // namespace
-} // namespace chess::gui
+TEST_F(NewGameTest, UnknownNamesMakeNothing)
+{
+    NewGame dialog(frame);
+    EXPECT_FALSE(dialog.createPlayer("wizard"));
+    EXPECT_FALSE(NewGame::createBoard("checkers"));
+    EXPECT_EQ(NewGame::createBoard("gothic")->kind(), BoardKind::GOTHIC);
+}
+
+} // namespace chess::gui::new_game_test
