@@ -49,13 +49,14 @@ void BoardPanel::setGame(Game* currentGame)
 {
     std::lock_guard lock(m_mutex);
     m_game = currentGame;
+    m_gameBoard = currentGame != nullptr ? &currentGame->getBoard() : nullptr;
 }
 
 void BoardPanel::setBoard(Board& board)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_game != nullptr && &m_game->getBoard() != &board)
+        if (m_gameBoard != nullptr && m_gameBoard != &board)
             return;
         m_selected.reset();
         m_moves.reset();
@@ -73,7 +74,8 @@ void BoardPanel::showGame(Game& game)
         m_selected.reset();
         m_moves.reset();
         m_game = &game;
-        m_board = &game.getBoard();
+        m_gameBoard = &game.getBoard();
+        m_board = m_gameBoard;
         m_ownBoard.reset();
         m_turn = 0;
         m_mode = Mode::WAIT;

@@ -99,6 +99,7 @@ private:
     Board* m_board;
     std::unique_ptr<Board> m_ownBoard; // the current turn's copy, when m_board is it
     Game* m_game = nullptr;
+    Board* m_gameBoard = nullptr; // m_game's own board, kept so setBoard need not ask the game
     TurnId m_turn = 0;
     std::optional<Position> m_selected;
     std::optional<MoveList> m_moves; // generated on m_board when the square was selected
