@@ -1,5 +1,6 @@
 #include "ai/OptimizeGA.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -307,6 +309,38 @@ namespace {
         // Whatever the players managed before the stop are their own two lines per turn.
         for (std::size_t i = 2; i < out.size(); ++i)
             EXPECT_TRUE(out[i] == "AI using 1 threads." || out[i].rfind("Took ", 0) == 0) << out[i];
+    }
+
+    TEST(OptimizeGA, StopsCleanlyBetweenAndDuringGames)
+    {
+        // Depth 1 plays a game in a few milliseconds, so the stops land in searches, in
+        // scoring and in launches alike; each must end the run with every thread joined.
+        for (const int millis : { 0, 3, 10, 30, 100, 300 }) {
+            SCOPED_TRACE(std::to_string(millis) + " ms");
+            std::ostringstream console;
+            OptimizeGA::Options options;
+            options.console = &console;
+            options.depth = 1;
+            options.workers = 1;
+            OptimizeGA run(std::move(options));
+            std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+            run.stop();
+            const std::string before = console.str();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(console.str(), before) << "the run went on after stop";
+            EXPECT_FALSE(run.hasFailed());
+
+            const std::vector<std::string> out = lines(before);
+            ASSERT_GE(out.size(), 2U);
+            EXPECT_EQ(out[0], DEFAULT_LINE);
+            for (const std::string& line : out) {
+                const bool known = line.rfind("depth=4.0,", 0) == 0 || line == "AI using 1 threads."
+                    || line.rfind("Took ", 0) == 0 || line == "Game complete: "
+                    || line == "White wins." || line == "Black wins." || line == "Stalemate."
+                    || line == "Game timeout!";
+                EXPECT_TRUE(known) << line;
+            }
+        }
     }
 
     TEST(OptimizeGA, ScoresRingTimeoutsAndResults)
