@@ -115,6 +115,11 @@ int BoardPanel::tileSize() const
 
 QSize BoardPanel::sizeHint() const
 {
+    return preferredSize();
+}
+
+QSize BoardPanel::preferredSize() const
+{
     std::lock_guard lock(m_mutex);
     return { PREF_SIZE * m_board->getWidth(), PREF_SIZE * m_board->getHeight() };
 }
@@ -128,7 +133,7 @@ QSize BoardPanel::minimumSizeHint() const
 void BoardPanel::updateSize()
 {
     // Both sizes are computed from the current board on request; tell the layout they changed.
-    m_hintedSize = sizeHint();
+    m_hintedSize = preferredSize();
     updateGeometry();
 }
 
@@ -139,7 +144,7 @@ void BoardPanel::requestRepaint()
             this,
             [this] {
                 m_repaintPending = false;
-                if (sizeHint() != m_hintedSize)
+                if (preferredSize() != m_hintedSize)
                     updateSize(); // a board of another size arrived from another thread
                 update();
             },

@@ -34,7 +34,7 @@ ChessFrame::ChessFrame()
 
     m_display = new BoardPanel(*m_emptyBoard, content);
     m_progress = new StatusBar(content);
-    setStatus("Ready.");
+    m_progress->setStatus("Ready.");
     box->addWidget(m_display);
     box->addWidget(m_progress);
 
