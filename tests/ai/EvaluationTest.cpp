@@ -1,0 +1,140 @@
+#include "ai/Evaluation.h"
+
+#include <cstring>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Diagram.h"
+#include "MoveTexts.h"
+#include "RandomPositions.h"
+#include "ai/Mailbox.h"
+#include "ai/Mobility.h"
+#include "ai/Search.h"
+
+namespace chess::ai {
+namespace {
+
+    using test::diagram;
+
+    const PieceValues VALUES = { 1.0, 3.0, 3.0, 5.0, 9.0, 1000.0, 8.5, 6.0 };
+    const Weights WEIGHTS = { 1.0, 0.15, 0.01 };
+    constexpr double INF = std::numeric_limits<double>::infinity();
+
+    Evaluation evaluationFor(Side side)
+    {
+        return Evaluation(VALUES, WEIGHTS, side);
+    }
+
+    bool sameBits(double a, double b)
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+
+    TEST(Evaluation, StartingPositionsAreBalanced)
+    {
+        for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
+            std::unique_ptr<Board> board = BoardFactory::create(kind);
+            for (const Side side : { Side::WHITE, Side::BLACK }) {
+                const Evaluation e = evaluationFor(side);
+                EXPECT_EQ(e.materialValue(*board), 0.0);
+                EXPECT_EQ(e.kingInsafetyValue(*board), 0.0);
+                EXPECT_EQ(e.mobilityValue(*board), 0.0);
+                EXPECT_EQ(e.valuate(*board), 0.0);
+            }
+            EXPECT_EQ(countMoves(*board, Side::WHITE), kind == BoardKind::STANDARD ? 20 : 28);
+        }
+    }
+
+    TEST(Evaluation, MaterialIsSeenFromThePlayersSide)
+    {
+        // White has an extra queen; the rest is even.
+        const auto board = diagram("....k.../pppppppp/......../......../......../......../PPPPPPPP/"
+                                   "...QK...");
+        EXPECT_EQ(evaluationFor(Side::WHITE).materialValue(*board), 9.0);
+        EXPECT_EQ(evaluationFor(Side::BLACK).materialValue(*board), -9.0);
+    }
+
+    TEST(Evaluation, KingExposureCountsQueenLinesFromTheKing)
+    {
+        const struct
+        {
+            const char* name;
+            const char* rows;
+            double white;
+        } cases[] = {
+            { "lone king on d4",
+                "......../......../......../......../...K..../......../......../........", 27 },
+            { "walled in by own pieces",
+                "......../......../......../..PPP.../..PKP.../..PPP.../......../........", 0 },
+            { "enemy neighbour counts one on its line",
+                "......../......../......../..PPP.../..PKp.../..PPP.../......../........", 1 },
+            { "corner king, lines to the far edges",
+                "......../......../......../......../......../......../......../K.......", 21 },
+        };
+        for (const auto& c : cases) {
+            const auto board = diagram(c.rows);
+            EXPECT_EQ(Evaluation::kingInsafetyValue(*board, Side::WHITE), c.white) << c.name;
+            // No black king: the exposure term is +infinity for White and -infinity for Black.
+            EXPECT_EQ(Evaluation::kingInsafetyValue(*board, Side::BLACK), INF) << c.name;
+            EXPECT_EQ(evaluationFor(Side::WHITE).kingInsafetyValue(*board), INF) << c.name;
+            EXPECT_EQ(evaluationFor(Side::BLACK).kingInsafetyValue(*board), -INF) << c.name;
+        }
+    }
+
+    TEST(Evaluation, MobilityCountsMovesWithoutTheCheckTest)
+    {
+        // The pinned rook's moves count, castling does not.
+        const auto board = diagram("....k.../....r.../......../......../......../......../......../"
+                                   "R...KR.R");
+        EXPECT_EQ(countMoves(*board, Side::WHITE),
+            static_cast<int>(board->allMoves(Side::WHITE, false).size()));
+        EXPECT_EQ(evaluationFor(Side::WHITE).mobilityValue(*board),
+            static_cast<double>(board->allMoves(Side::WHITE, false).size())
+                - static_cast<double>(board->allMoves(Side::BLACK, false).size()));
+    }
+
+    // Over random games on both boards: the counters agree with the move generator, the snapshot
+    // evaluation with the plain terms bit for bit, and the search's trial-free generation, filtered
+    // by check, with the legal move list.
+    TEST(Evaluation, FastPathsAgreeWithTheRulesOnRandomGames)
+    {
+        for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
+            int castles = 0;
+            for (const std::string& line : test::randomLines(kind, 12, 160, 11)) {
+                SCOPED_TRACE(line);
+                std::unique_ptr<Board> board = test::position(kind, line);
+                for (const Side side : { Side::WHITE, Side::BLACK }) {
+                    ASSERT_EQ(countMoves(*board, side),
+                        static_cast<int>(board->allMoves(side, false).size()));
+                    Mailbox mailbox;
+                    ASSERT_TRUE(mailbox.load(*board, VALUES));
+                    ASSERT_EQ(mailbox.countMoves(side), countMoves(*board, side));
+
+                    const Evaluation e = evaluationFor(side);
+                    const double plain = e.materialValue(*board) * WEIGHTS.material
+                        + e.kingInsafetyValue(*board) * WEIGHTS.safety
+                        + e.mobilityValue(*board) * WEIGHTS.mobility;
+                    ASSERT_TRUE(sameBits(e.valuate(*board), plain));
+
+                    const Evaluation evaluation = evaluationFor(side);
+                    Search search(*board, evaluation);
+                    MoveList candidates(*board, false);
+                    search.generate(side, candidates);
+                    std::vector<std::string> legal;
+                    for (const Move& move : candidates) {
+                        board->move(move);
+                        if (!board->check(side))
+                            legal.push_back(moveText(move));
+                        board->undo();
+                        castles += move.length() == 2 && move.getNext()->isRelocate();
+                    }
+                    ASSERT_EQ(legal, test::texts(board->allMoves(side, true)));
+                }
+            }
+            EXPECT_GT(castles, 0) << "random play should have offered castles";
+        }
+    }
+
+} // namespace
+} // namespace chess::ai

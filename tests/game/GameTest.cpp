@@ -1,0 +1,204 @@
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "GameFixtures.h"
+#include "boards/BoardFactory.h"
+
+namespace chess::test {
+namespace {
+
+    // A player the test moves by hand: it records each activation and can run a step inside it.
+    class ScriptedPlayer : public Player
+    {
+    public:
+        struct Activation
+        {
+            std::unique_ptr<Board> board;
+            Side side;
+            TurnId turn;
+        };
+
+        void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) override
+        {
+            Board& own = *board;
+            {
+                std::lock_guard lock(m_mutex);
+                m_activations.push_back({ std::move(board), side, turn });
+                m_changed.notify_all();
+            }
+            if (onActive)
+                onActive(own, turn);
+        }
+        void setGame(Game* owner) override { game = owner; }
+        void setBoard(Board&) override {}
+
+        // Waits for the n-th activation (1 = first) and gives its turn number.
+        TurnId waitFor(std::size_t n)
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_activations.size() >= n; });
+            return m_activations[n - 1].turn;
+        }
+        std::size_t activations()
+        {
+            std::lock_guard lock(m_mutex);
+            return m_activations.size();
+        }
+
+        Game* game = nullptr;
+        std::function<void(Board&, TurnId)> onActive; // set before begin
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        std::vector<Activation> m_activations;
+    };
+
+    Move legal(Board& board, const char* text)
+    {
+        std::optional<Move> move = findLegalMove(board, text);
+        if (!move)
+            throw std::invalid_argument(std::string("no legal move ") + text);
+        return *move;
+    }
+
+    TEST(GameWithComputers, TwoComputerPlayersPlayOnBothBoards)
+    {
+        for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
+            std::ostringstream whiteConsole;
+            std::ostringstream blackConsole;
+            StopWatcher watcher(24);
+            const auto game = Game::create(nullptr, BoardFactory::create(kind),
+                computer(2, 1, &whiteConsole), computer(2, 2, &blackConsole));
+            game->addListener(&watcher);
+            game->begin();
+            watcher.waitUntilStopped();
+            game->join();
+
+            EXPECT_TRUE(game->isDone());
+            const int moves = game->getBoard().moveCount();
+            EXPECT_EQ(moves, 24);
+            EXPECT_TRUE(historyAgrees(game->getBoard()));
+            const std::regex turn("AI using 2 threads\\.\nTook [0-9]+\\.[0-9]+ seconds\\.\n");
+            for (auto* console : { &whiteConsole, &blackConsole }) {
+                const std::string text = console->str();
+                const auto turns = std::distance(
+                    std::sregex_iterator(text.begin(), text.end(), turn), std::sregex_iterator());
+                EXPECT_EQ(turns, moves / 2);
+                EXPECT_TRUE(std::regex_match(text,
+                    std::regex("(AI using 2 threads\\.\nTook [0-9]+\\.[0-9]+ seconds\\.\n)+")));
+            }
+        }
+    }
+
+    TEST(GameWithComputers, ComputerMatesThroughTheGame)
+    {
+        std::string error;
+        auto board = replay(BoardKind::STANDARD, "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6", error);
+        StopWatcher watcher;
+        const auto black = std::make_shared<ScriptedPlayer>();
+        const auto game = Game::create(nullptr, std::move(board), computer(2, 3, nullptr), black);
+        game->addListener(&watcher);
+        game->begin();
+        watcher.waitUntilStopped();
+        game->join();
+        EXPECT_EQ(game->getWinner(), Side::WHITE);
+        EXPECT_EQ(moveText(*game->getBoard().last()), "h5f7");
+        EXPECT_EQ(black->activations(), 0u);
+    }
+
+    TEST(GameDecisions, StaleMoveAfterUndoIsDropped)
+    {
+        const auto white = std::make_shared<ScriptedPlayer>();
+        const auto black = std::make_shared<ScriptedPlayer>();
+        const auto game
+            = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), white, black);
+        game->begin();
+        const TurnId first = white->waitFor(1);
+        game->move(legal(game->getBoard(), "e2e4"), first);
+        const TurnId blackTurn = black->waitFor(1);
+
+        // Black is thinking when White takes its move back: the turn returns to White at once.
+        game->undo();
+        EXPECT_EQ(white->activations(), 2u);
+        const TurnId again = white->waitFor(2);
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+
+        // Black's answer to the position that is gone must not be applied.
+        std::string error;
+        auto old = replay(BoardKind::STANDARD, "e2e4", error);
+        game->move(legal(*old, "e7e5"), blackTurn);
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+        // Nor a second answer for a turn already answered.
+        const Move d4 = legal(game->getBoard(), "d2d4");
+        const Move a3 = legal(game->getBoard(), "a2a3");
+        game->move(d4, again);
+        game->move(a3, again);
+        EXPECT_EQ(game->getBoard().moveCount(), 1);
+        black->waitFor(2);
+        game->end();
+        game->join();
+        EXPECT_TRUE(historyAgrees(game->getBoard()));
+        EXPECT_EQ(moveText(*game->getBoard().last()), "d2d4");
+    }
+
+    TEST(GameDecisions, UndoWithEmptyHistoryDoesNothing)
+    {
+        const auto white = std::make_shared<ScriptedPlayer>();
+        const auto black = std::make_shared<ScriptedPlayer>();
+        const auto game
+            = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), white, black);
+        game->begin();
+        white->waitFor(1);
+        game->undo();
+        EXPECT_EQ(white->activations(), 1u);
+        EXPECT_EQ(black->activations(), 0u);
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+        game->end();
+        game->join();
+    }
+
+    TEST(GameDecisions, MoveAfterEndIsDropped)
+    {
+        const auto white = std::make_shared<ScriptedPlayer>();
+        const auto black = std::make_shared<ScriptedPlayer>();
+        const auto game
+            = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), white, black);
+        StopWatcher watcher;
+        game->addListener(&watcher);
+        game->begin();
+        const TurnId turn = white->waitFor(1);
+        game->end();
+        const int events = watcher.events();
+        game->move(legal(game->getBoard(), "e2e4"), turn);
+        game->join();
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+        EXPECT_EQ(watcher.events(), events);
+        EXPECT_FALSE(game->getWinner());
+    }
+
+    TEST(GameDecisions, TurnThreadStartedBeforeEndActivatesNobody)
+    {
+        const auto white = std::make_shared<ScriptedPlayer>();
+        const auto black = std::make_shared<ScriptedPlayer>();
+        // White answers inside its turn and ends the game before returning: the next turn thread
+        // exists by then but waits for this one, so it runs its switch after the end.
+        white->onActive = [&](Board& board, TurnId turn) {
+            white->game->move(legal(board, "e2e4"), turn);
+            white->game->end();
+        };
+        const auto game
+            = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), white, black);
+        game->begin();
+        white->waitFor(1);
+        game->join();
+        EXPECT_EQ(game->getBoard().moveCount(), 1);
+        EXPECT_EQ(black->activations(), 0u);
+    }
+
+} // namespace
+} // namespace chess::test
