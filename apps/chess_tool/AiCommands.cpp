@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Options.h"
+#include "ai/BenchSuite.h"
 #include "ai/Minimax.h"
 #include "ai/NumberText.h"
 #include "boards/BoardFactory.h"
@@ -47,19 +48,6 @@ namespace {
     {
         return move ? moveText(*move) : "none";
     }
-
-    struct BenchPosition
-    {
-        const char* name;
-        BoardKind kind;
-        const char* moves;
-    };
-
-    // Openings, middlegames and endgames of both boards, reached by legal move sequences.
-    const BenchPosition BENCH_POSITIONS[] = {
-        { "standard start", BoardKind::STANDARD, "" },
-        { "open game", BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6" },
-    };
 
 } // namespace
 
@@ -195,7 +183,7 @@ int benchCommand(const std::vector<std::string>& args, std::ostream& out)
     requireNoOperands(options);
     std::uint64_t totalNodes = 0;
     double totalSeconds = 0.0;
-    for (const BenchPosition& position : BENCH_POSITIONS) {
+    for (const ai::BenchPosition& position : ai::benchSuite()) {
         std::string error;
         std::unique_ptr<Board> board = replay(position.kind, position.moves, error);
         if (!board)
