@@ -101,9 +101,9 @@ namespace {
     {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             int castles = 0;
-            for (const std::string& line : test::randomLines(kind, 12, 160, 11)) {
-                SCOPED_TRACE(line);
-                std::unique_ptr<Board> board = test::position(kind, line);
+            test::forEachRandomPosition(kind, 10, 150, 11, [&](Board& position) {
+                Board* board = &position;
+                SCOPED_TRACE(board->moveCount());
                 for (const Side side : { Side::WHITE, Side::BLACK }) {
                     ASSERT_EQ(countMoves(*board, side),
                         static_cast<int>(board->allMoves(side, false).size()));
@@ -131,7 +131,7 @@ namespace {
                     }
                     ASSERT_EQ(legal, test::texts(board->allMoves(side, true)));
                 }
-            }
+            });
             EXPECT_GT(castles, 0) << "random play should have offered castles";
         }
     }

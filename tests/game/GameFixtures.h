@@ -14,7 +14,8 @@
 
 namespace chess::test {
 
-// Waits for a game to stop and ends it after a number of moves, as the tuning run does.
+// Waits for a game to stop and ends it after a number of moves (without undo: after as many
+// listener calls), as the tuning run does.
 class StopWatcher : public GameListener
 {
 public:
@@ -24,11 +25,17 @@ public:
 
     void gameEvent(Game& game) override
     {
-        if (!game.isDone() && game.getBoard().moveCount() >= m_maxMoves)
+        // Counts its own calls (one at begin, one per move) rather than reading the board, which
+        // an undo on another thread may be changing meanwhile.
+        bool cap = false;
+        {
+            std::lock_guard lock(m_mutex);
+            cap = ++m_events > m_maxMoves;
+        }
+        if (cap && !game.isDone())
             game.end();
-        std::lock_guard lock(m_mutex);
-        ++m_events;
         if (game.isDone()) {
+            std::lock_guard lock(m_mutex);
             m_stopped = true;
             m_changed.notify_all();
         }
