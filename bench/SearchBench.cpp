@@ -13,9 +13,8 @@ namespace {
 
 void searchPosition(benchmark::State& state, const chess::ai::BenchPosition& position)
 {
-    chess::ai::Properties props = chess::ai::Minimax::getConfig("default");
-    props["depth"] = "4";
-    chess::ai::Minimax player(nullptr, props);
+    // The packed configuration searches 4 plies deep, the depth the suite is meant for.
+    chess::ai::Minimax player(nullptr, chess::ai::Minimax::getConfig("default"));
     player.setConsole(nullptr);
     player.setWorkerCount(static_cast<int>(state.range(0)));
     std::string error;
