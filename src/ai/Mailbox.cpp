@@ -1,8 +1,5 @@
 #include "ai/Mailbox.h"
 
-#include <cstring>
-
-#include "core/Board.h"
 #include "core/Move.h"
 
 namespace chess::ai {
@@ -20,13 +17,12 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
 {
     const int width = board.getWidth();
     const int height = board.getHeight();
-    m_stride = width + 2;
-    if (m_stride * (height + 4) > CAPACITY)
+    if (width * height > CAPACITY)
         return false;
     m_board = &board;
-    std::memset(m_cells.data(), OFF, static_cast<std::size_t>(m_stride * (height + 4)));
-
-    const int s = m_stride;
+    m_cells = board.squareCodes();
+    const int s = board.codeStride();
+    m_stride = s;
     m_queenDirs = { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
     m_knightDirs = { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s, -1 - 2 * s, -1 + 2 * s };
 
@@ -36,24 +32,44 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
     // the one Evaluation::materialValue makes.
     double material = 0.0;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Piece* p = board.getPiece(Position(x, y));
-            const int c = cell(x, y);
-            if (!p) {
-                m_cells[static_cast<std::size_t>(c)] = EMPTY;
+        int c = board.codeIndex(0, y);
+        for (int x = 0; x < width; ++x, ++c) {
+            const std::uint8_t code = m_cells[c];
+            if (code == SquareCode::EMPTY)
                 continue;
-            }
-            const Side side = p->getSide();
-            const auto kind = static_cast<std::uint8_t>(p->kind());
-            m_cells[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(bitOf(side) | kind);
+            const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
+            const PieceKind kind = SquareCode::kindOf(code);
             const std::size_t si = sideIndex(side);
-            m_pieces[si][static_cast<std::size_t>(m_pieceCount[si]++)] = { c, p };
-            if (p->kind() == PieceKind::KING && m_king[si] < 0)
+            m_pieces[si][static_cast<std::size_t>(m_pieceCount[si]++)]
+                = { c, kind, Position(x, y) };
+            if (kind == PieceKind::KING && m_king[si] < 0)
                 m_king[si] = c;
-            material += values[kind] * Piece::value(side);
+            material += values[static_cast<std::size_t>(kind)] * Piece::value(side);
         }
     }
     m_material = material;
+
+    // En passant: the last move relocated a pawn two rows straight ahead; every pawn of the
+    // other direction beside its square may take it when the square it passed over is empty.
+    m_passantCount = 0;
+    const Move* last = board.last();
+    if (last && last->getOrigin() && last->getDest()) {
+        const Position o = *last->getOrigin();
+        const Position t = *last->getDest();
+        const int d = (o.y - t.y) / 2; // the capturing pawns' direction
+        const int target = board.inRange(t) ? board.codeIndex(t.x, t.y) : 0;
+        if (o.x == t.x && (o.y - t.y == 2 || o.y - t.y == -2) && target
+            && SquareCode::kindOf(m_cells[target]) == PieceKind::PAWN
+            && (m_cells[target] & (SquareCode::WHITE | SquareCode::BLACK))
+            && m_cells[target + d * s] == SquareCode::EMPTY) {
+            const std::uint8_t capturer
+                = SquareCode::of(PieceKind::PAWN, d > 0 ? Side::WHITE : Side::BLACK);
+            for (const int beside : { target - 1, target + 1 }) {
+                if (m_cells[beside] == capturer)
+                    m_passantPawns[static_cast<std::size_t>(m_passantCount++)] = beside;
+            }
+        }
+    }
     return true;
 }
 
@@ -64,7 +80,7 @@ int Mailbox::lines(int from, std::uint8_t enemy, const int* dirs, int count) con
         const int d = dirs[i];
         int at = from + d;
         std::uint8_t c;
-        while ((c = m_cells[static_cast<std::size_t>(at)]) == EMPTY) {
+        while ((c = m_cells[at]) == SquareCode::EMPTY) {
             ++moves;
             at += d;
         }
@@ -73,11 +89,12 @@ int Mailbox::lines(int from, std::uint8_t enemy, const int* dirs, int count) con
     return moves;
 }
 
-int Mailbox::jumps(int from, std::uint8_t blocked, const int* dirs, int count) const
+int Mailbox::jumps(int from, std::uint8_t own, const int* dirs, int count) const
 {
+    const std::uint8_t blocked = own | SquareCode::OFF;
     int moves = 0;
     for (int i = 0; i < count; ++i)
-        moves += (m_cells[static_cast<std::size_t>(from + dirs[i])] & blocked) == 0;
+        moves += (m_cells[from + dirs[i]] & blocked) == 0;
     return moves;
 }
 
@@ -85,42 +102,27 @@ int Mailbox::pawn(const Entry& entry, Side side) const
 {
     const int from = entry.cell;
     const int up = side == Side::WHITE ? m_stride : -m_stride;
-    const std::uint8_t enemy = bitOf(Piece::opposite(side));
+    const std::uint8_t enemy = SquareCode::sideBit(Piece::opposite(side));
     int moves = 0;
     // The double advance only over an open first square: a blocked one ends the pawn's walk.
-    if (m_cells[static_cast<std::size_t>(from + up)] == EMPTY) {
+    if (m_cells[from + up] == SquareCode::EMPTY) {
         ++moves;
-        if (!entry.piece->moved() && m_cells[static_cast<std::size_t>(from + 2 * up)] == EMPTY)
+        if (m_cells[from + 2 * up] == SquareCode::EMPTY
+            && !m_board->getPiece(entry.square)->moved())
             ++moves;
     }
-    moves += (m_cells[static_cast<std::size_t>(from + up - 1)] & enemy) != 0;
-    moves += (m_cells[static_cast<std::size_t>(from + up + 1)] & enemy) != 0;
-
-    // En passant: the last move was a relocation from two rows ahead (in this pawn's
-    // direction) straight onto a pawn's square beside this one.
-    const Move* last = m_board->last();
-    if (!last || !last->getOrigin() || !last->getDest())
-        return moves;
-    const Position o = *last->getOrigin();
-    const Position t = *last->getDest();
-    const Position here = entry.piece->getPosition();
-    const int d = side == Side::WHITE ? 1 : -1;
-    if (t.y != here.y || (t.x != here.x - 1 && t.x != here.x + 1) || o.x != t.x
-        || o.y != t.y + 2 * d)
-        return moves;
-    const std::uint8_t passed = m_cells[static_cast<std::size_t>(cell(t.x, t.y))];
-    if ((passed & (WHITE_BIT | BLACK_BIT))
-        && (passed & KIND_MASK) == static_cast<int>(PieceKind::PAWN)
-        && m_cells[static_cast<std::size_t>(cell(t.x, t.y + d))] == EMPTY)
-        ++moves;
+    moves += (m_cells[from + up - 1] & enemy) != 0;
+    moves += (m_cells[from + up + 1] & enemy) != 0;
+    for (int i = 0; i < m_passantCount; ++i)
+        moves += m_passantPawns[static_cast<std::size_t>(i)] == from;
     return moves;
 }
 
 int Mailbox::countMoves(Side side) const
 {
     const std::size_t si = sideIndex(side);
-    const std::uint8_t enemy = bitOf(Piece::opposite(side));
-    const std::uint8_t blocked = OFF | bitOf(side);
+    const std::uint8_t own = SquareCode::sideBit(side);
+    const std::uint8_t enemy = SquareCode::sideBit(Piece::opposite(side));
     const int* rook = m_queenDirs.data();
     const int* bishop = m_queenDirs.data() + 4;
     const int* knight = m_knightDirs.data();
@@ -128,12 +130,12 @@ int Mailbox::countMoves(Side side) const
     for (int i = 0; i < m_pieceCount[si]; ++i) {
         const Entry& entry = m_pieces[si][static_cast<std::size_t>(i)];
         const int from = entry.cell;
-        switch (entry.piece->kind()) {
+        switch (entry.kind) {
         case PieceKind::PAWN:
             moves += pawn(entry, side);
             break;
         case PieceKind::KNIGHT:
-            moves += jumps(from, blocked, knight, 8);
+            moves += jumps(from, own, knight, 8);
             break;
         case PieceKind::BISHOP:
             moves += lines(from, enemy, bishop, 4);
@@ -147,13 +149,13 @@ int Mailbox::countMoves(Side side) const
         case PieceKind::KING:
             // The eight steps are the queen's directions; castling needs the check test and is
             // never listed without it.
-            moves += jumps(from, blocked, rook, 8);
+            moves += jumps(from, own, rook, 8);
             break;
         case PieceKind::CHANCELLOR:
-            moves += lines(from, enemy, rook, 4) + jumps(from, blocked, knight, 8);
+            moves += lines(from, enemy, rook, 4) + jumps(from, own, knight, 8);
             break;
         case PieceKind::ARCHBISHOP:
-            moves += lines(from, enemy, bishop, 4) + jumps(from, blocked, knight, 8);
+            moves += lines(from, enemy, bishop, 4) + jumps(from, own, knight, 8);
             break;
         }
     }
@@ -165,7 +167,7 @@ int Mailbox::kingLines(Side side) const
     const int king = m_king[sideIndex(side)];
     if (king < 0)
         return -1;
-    return lines(king, bitOf(Piece::opposite(side)), m_queenDirs.data(), 8);
+    return lines(king, SquareCode::sideBit(Piece::opposite(side)), m_queenDirs.data(), 8);
 }
 
 } // namespace chess::ai

@@ -28,11 +28,11 @@ void Board::clear()
     const std::size_t squares
         = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
     m_grid.assign(squares, nullptr);
-    m_codes.assign(
-        static_cast<std::size_t>(codeStride() * (m_height + 2 * CODE_BORDER)), OFF_BOARD_CODE);
+    m_codes.assign(static_cast<std::size_t>(codeStride() * (m_height + 2 * SquareCode::BORDER)),
+        SquareCode::OFF);
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x)
-            m_codes[codeIndex(x, y)] = EMPTY_CODE;
+            m_codes[static_cast<std::size_t>(codeIndex(x, y))] = SquareCode::EMPTY;
     }
     const int stride = codeStride();
     m_jumpOffsets = { 1 + 2 * stride, 2 + stride, -2 + stride, -2 - stride, 2 - stride,
@@ -209,13 +209,13 @@ namespace {
         DIAGONAL = 1 << 4, // bishop, queen, archbishop
     };
 
-    constexpr std::array<std::uint8_t, 256> attackTable(std::uint8_t blackCode)
+    constexpr std::array<std::uint8_t, 256> attackTable()
     {
         std::array<std::uint8_t, 256> table {};
         for (int black = 0; black < 2; ++black) {
             auto set = [&](PieceKind kind, int bits) {
-                const int code = (static_cast<int>(kind) + 1) | (black ? blackCode : 0);
-                table[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(bits << black);
+                const std::uint8_t code = SquareCode::of(kind, black ? Side::BLACK : Side::WHITE);
+                table[code] = static_cast<std::uint8_t>(bits << black);
             };
             set(PieceKind::KNIGHT, JUMPS);
             set(PieceKind::ROOK, STRAIGHT);
@@ -232,12 +232,11 @@ namespace {
 bool Board::isAttacked(Position pos, Side attacker) const
 {
     // The hot path of every legality trial: scan outward from the square over the byte codes.
-    static constexpr std::array<std::uint8_t, 256> ATTACKS = attackTable(BLACK_CODE);
+    static constexpr std::array<std::uint8_t, 256> ATTACKS = attackTable();
     const std::uint8_t* at = m_codes.data() + codeIndex(pos.x, pos.y);
     const int black = attacker == Side::BLACK ? 1 : 0;
-    const std::uint8_t sideBits = black ? BLACK_CODE : 0;
-    const auto pawn = static_cast<std::uint8_t>((static_cast<int>(PieceKind::PAWN) + 1) | sideBits);
-    const auto king = static_cast<std::uint8_t>((static_cast<int>(PieceKind::KING) + 1) | sideBits);
+    const std::uint8_t pawn = SquareCode::of(PieceKind::PAWN, attacker);
+    const std::uint8_t king = SquareCode::of(PieceKind::KING, attacker);
 
     // A pawn of the attacker captures one row further in its own direction.
     const int behind = black ? codeStride() : -codeStride();
@@ -255,7 +254,7 @@ bool Board::isAttacked(Position pos, Side attacker) const
         const std::uint8_t* square = at + step;
         if (*square == king)
             return true;
-        while (*square == EMPTY_CODE)
+        while (*square == SquareCode::EMPTY)
             square += step;
         const std::uint8_t slides
             = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);

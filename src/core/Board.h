@@ -15,6 +15,30 @@ namespace chess {
 
 class BoardListener;
 
+// A byte per square, kept in step with the grid by every change, for readers that must not chase
+// piece pointers (the attack test, the evaluation). An empty square is EMPTY; a piece is 1 + its
+// kind, plus WHITE or BLACK. A border of BORDER off-board squares on every side holds OFF, so
+// knight jumps and lines stop there without bounds checks.
+struct SquareCode
+{
+    static constexpr std::uint8_t EMPTY = 0;
+    static constexpr std::uint8_t KIND_MASK = 0x0F;
+    static constexpr std::uint8_t WHITE = 0x20;
+    static constexpr std::uint8_t BLACK = 0x40;
+    static constexpr std::uint8_t OFF = 0x80;
+    static constexpr int BORDER = 2;
+
+    static constexpr std::uint8_t sideBit(Side side) { return side == Side::WHITE ? WHITE : BLACK; }
+    static constexpr std::uint8_t of(PieceKind kind, Side side)
+    {
+        return static_cast<std::uint8_t>((static_cast<int>(kind) + 1) | sideBit(side));
+    }
+    static constexpr PieceKind kindOf(std::uint8_t code)
+    {
+        return static_cast<PieceKind>((code & KIND_MASK) - 1);
+    }
+};
+
 // The exact kind of a board, which BoardFactory turns back into a fresh board.
 enum class BoardKind
 {
@@ -103,6 +127,15 @@ public:
     {
         return std::unique_lock(m_mutex);
     }
+    // The square codes, row-major with codeStride() bytes a row; square (x, y) is at
+    // codeIndex(x, y). Valid until the next clear().
+    const std::uint8_t* squareCodes() const { return m_codes.data(); }
+    int codeStride() const { return m_width + 2 * SquareCode::BORDER; }
+    int codeIndex(int x, int y) const
+    {
+        return (y + SquareCode::BORDER) * codeStride() + x + SquareCode::BORDER;
+    }
+
     // Held by every change of a board with listeners; free on a private board.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> guardTransaction() const
     {
@@ -128,26 +161,8 @@ private:
     void putSquare(Position pos, Piece* p)
     {
         m_grid[index(pos)] = p;
-        m_codes[codeIndex(pos.x, pos.y)] = p ? squareCode(*p) : EMPTY_CODE;
-    }
-
-    // A byte per square for the attack test, which must not chase piece pointers: 0 when empty,
-    // else 1 + the piece kind, plus BLACK_CODE for a black piece. The grid of codes has a border
-    // of CODE_BORDER off-board squares on every side, so that knight jumps and lines stop at
-    // OFF_BOARD_CODE without bounds checks.
-    static constexpr std::uint8_t EMPTY_CODE = 0;
-    static constexpr std::uint8_t BLACK_CODE = 0x10;
-    static constexpr std::uint8_t OFF_BOARD_CODE = 0xFF;
-    static constexpr int CODE_BORDER = 2;
-    int codeStride() const { return m_width + 2 * CODE_BORDER; }
-    std::size_t codeIndex(int x, int y) const
-    {
-        return static_cast<std::size_t>((y + CODE_BORDER) * codeStride() + x + CODE_BORDER);
-    }
-    static std::uint8_t squareCode(const Piece& p)
-    {
-        return static_cast<std::uint8_t>(
-            (static_cast<int>(p.kind()) + 1) | (p.getSide() == Side::BLACK ? BLACK_CODE : 0));
+        m_codes[static_cast<std::size_t>(codeIndex(pos.x, pos.y))]
+            = p ? SquareCode::of(p->kind(), p->getSide()) : SquareCode::EMPTY;
     }
 
     std::vector<Piece*> m_grid;

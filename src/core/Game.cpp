@@ -48,21 +48,29 @@ std::optional<Side> Game::getWinner() const
 
 void Game::begin()
 {
+    std::uint64_t ticket = 0;
     {
         std::lock_guard lock(m_mutex);
         m_done = false;
         m_turn = Side::BLACK; // the first switch gives the turn to White
+        ticket = owePendingSwitch();
     }
     notifyListeners();
     if (!m_done)
-        startTurnThread();
+        startTurnThread(ticket);
 }
 
-void Game::startTurnThread()
+std::uint64_t Game::owePendingSwitch()
+{
+    // Owed from the moment a move is applied, not only once its thread runs: an undo in
+    // between must know that the turn has yet to pass.
+    m_switchPending = true;
+    return ++m_switchTicket;
+}
+
+void Game::startTurnThread(std::uint64_t ticket)
 {
     std::lock_guard lock(m_mutex);
-    const std::uint64_t ticket = ++m_switchTicket;
-    m_switchPending = true;
     m_lastThread = std::thread(
         [self = shared_from_this(), previous = std::move(m_lastThread), ticket]() mutable {
             // The previous turn thread has handed over its turn and is ending, or has ended.
@@ -121,10 +129,11 @@ void Game::move(const Move& move, TurnId turn)
         notifyListeners();
         return;
     }
+    const std::uint64_t ticket = owePendingSwitch();
     lock.unlock();
     notifyListeners();
     if (!m_done)
-        startTurnThread();
+        startTurnThread(ticket);
 }
 
 void Game::undo()

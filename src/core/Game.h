@@ -60,7 +60,9 @@ private:
         std::shared_ptr<Player> black);
 
     Player& playerOf(Side side) const { return side == Side::WHITE ? *m_white : *m_black; }
-    void startTurnThread();
+    // Marks a turn switch as owed and returns its ticket; with the lock held.
+    std::uint64_t owePendingSwitch();
+    void startTurnThread(std::uint64_t ticket);
     // Flips the side, shows the turn and activates its player with a fresh copy. A turn thread
     // passes the ticket it was started with and does nothing once an undo has taken its place.
     void switchTurns(std::optional<std::uint64_t> ticket);
