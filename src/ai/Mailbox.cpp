@@ -17,8 +17,6 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
 {
     const int width = board.getWidth();
     const int height = board.getHeight();
-    if (width * height > CAPACITY)
-        return false;
     m_board = &board;
     m_cells = board.squareCodes();
     const int s = board.codeStride();
@@ -40,8 +38,9 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
             const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
             const PieceKind kind = SquareCode::kindOf(code);
             const std::size_t si = sideIndex(side);
-            m_pieces[si][static_cast<std::size_t>(m_pieceCount[si]++)]
-                = { c, kind, Position(x, y) };
+            if (m_pieceCount[si] == CAPACITY)
+                return false;
+            m_pieces[si][static_cast<std::size_t>(m_pieceCount[si]++)] = { c, x, y, kind };
             if (kind == PieceKind::KING && m_king[si] < 0)
                 m_king[si] = c;
             material += values[static_cast<std::size_t>(kind)] * Piece::value(side);
@@ -108,7 +107,7 @@ int Mailbox::pawn(const Entry& entry, Side side) const
     if (m_cells[from + up] == SquareCode::EMPTY) {
         ++moves;
         if (m_cells[from + 2 * up] == SquareCode::EMPTY
-            && !m_board->getPiece(entry.square)->moved())
+            && !m_board->getPiece(Position(entry.x, entry.y))->moved())
             ++moves;
     }
     moves += (m_cells[from + up - 1] & enemy) != 0;

@@ -19,10 +19,11 @@ namespace chess::ai {
 class Mailbox
 {
 public:
-    // Boards up to this many squares fit (8x8 and 10x8 do).
-    static constexpr int CAPACITY = 128;
+    // Pieces a side may have: a game never has more than two rows' worth (promotions only replace
+    // pawns), so only a set-up board can exceed it.
+    static constexpr int CAPACITY = 32;
 
-    // False when the board is too large; the mailbox is then unusable.
+    // False when a side has more than CAPACITY pieces; the mailbox is then unusable.
     bool load(const Board& board, const PieceValues& values);
 
     // Sum of value times side (+1 White, -1 Black), added in scan order.
@@ -34,11 +35,13 @@ public:
     int kingLines(Side side) const;
 
 private:
+    // Left uninitialised on purpose: a mailbox is made for every evaluated position.
     struct Entry
     {
         int cell;
+        int x;
+        int y;
         PieceKind kind;
-        Position square;
     };
 
     int lines(int from, std::uint8_t enemy, const int* dirs, int count) const;
