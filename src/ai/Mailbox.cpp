@@ -13,66 +13,8 @@ namespace {
 
 } // namespace
 
-bool Mailbox::load(const Board& board, const PieceValues& values)
-{
-    const int width = board.getWidth();
-    const int height = board.getHeight();
-    m_board = &board;
-    m_cells = board.squareCodes();
-    const int s = board.codeStride();
-    m_stride = s;
-    m_queenDirs = { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
-    m_knightDirs = { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s, -1 - 2 * s, -1 + 2 * s };
-
-    m_pieceCount = { 0, 0 };
-    m_king = { -1, -1 };
-    // The same additions in the same order as a scan of the board, so the sum is bit for bit
-    // the one Evaluation::materialValue makes.
-    double material = 0.0;
-    for (int y = 0; y < height; ++y) {
-        int c = board.codeIndex(0, y);
-        for (int x = 0; x < width; ++x, ++c) {
-            const std::uint8_t code = m_cells[c];
-            if (code == SquareCode::EMPTY)
-                continue;
-            const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
-            const PieceKind kind = SquareCode::kindOf(code);
-            const std::size_t si = sideIndex(side);
-            if (m_pieceCount[si] == CAPACITY)
-                return false;
-            m_pieces[si][static_cast<std::size_t>(m_pieceCount[si]++)] = { c, x, y, kind };
-            if (kind == PieceKind::KING && m_king[si] < 0)
-                m_king[si] = c;
-            material += values[static_cast<std::size_t>(kind)] * Piece::value(side);
-        }
-    }
-    m_material = material;
-
-    // En passant: the last move relocated a pawn two rows straight ahead; every pawn of the
-    // other direction beside its square may take it when the square it passed over is empty.
-    m_passantCount = 0;
-    const Move* last = board.last();
-    if (last && last->getOrigin() && last->getDest()) {
-        const Position o = *last->getOrigin();
-        const Position t = *last->getDest();
-        const int d = (o.y - t.y) / 2; // the capturing pawns' direction
-        const int target = board.inRange(t) ? board.codeIndex(t.x, t.y) : 0;
-        if (o.x == t.x && (o.y - t.y == 2 || o.y - t.y == -2) && target
-            && SquareCode::kindOf(m_cells[target]) == PieceKind::PAWN
-            && (m_cells[target] & (SquareCode::WHITE | SquareCode::BLACK))
-            && m_cells[target + d * s] == SquareCode::EMPTY) {
-            const std::uint8_t capturer
-                = SquareCode::of(PieceKind::PAWN, d > 0 ? Side::WHITE : Side::BLACK);
-            for (const int beside : { target - 1, target + 1 }) {
-                if (m_cells[beside] == capturer)
-                    m_passantPawns[static_cast<std::size_t>(m_passantCount++)] = beside;
-            }
-        }
-    }
-    return true;
-}
-
-int Mailbox::lines(int from, std::uint8_t enemy, const int* dirs, int count) const
+[[gnu::always_inline]] inline int Mailbox::lines(
+    int from, std::uint8_t enemy, const int* dirs, int count) const
 {
     int moves = 0;
     for (int i = 0; i < count; ++i) {
@@ -88,7 +30,8 @@ int Mailbox::lines(int from, std::uint8_t enemy, const int* dirs, int count) con
     return moves;
 }
 
-int Mailbox::jumps(int from, std::uint8_t own, const int* dirs, int count) const
+[[gnu::always_inline]] inline int Mailbox::jumps(
+    int from, std::uint8_t own, const int* dirs, int count) const
 {
     const std::uint8_t blocked = own | SquareCode::OFF;
     int moves = 0;
@@ -97,9 +40,8 @@ int Mailbox::jumps(int from, std::uint8_t own, const int* dirs, int count) const
     return moves;
 }
 
-int Mailbox::pawn(const Entry& entry, Side side) const
+[[gnu::always_inline]] inline int Mailbox::pawn(int from, int x, int y, Side side) const
 {
-    const int from = entry.cell;
     const int up = side == Side::WHITE ? m_stride : -m_stride;
     const std::uint8_t enemy = SquareCode::sideBit(Piece::opposite(side));
     int moves = 0;
@@ -107,7 +49,7 @@ int Mailbox::pawn(const Entry& entry, Side side) const
     if (m_cells[from + up] == SquareCode::EMPTY) {
         ++moves;
         if (m_cells[from + 2 * up] == SquareCode::EMPTY
-            && !m_board->getPiece(Position(entry.x, entry.y))->moved())
+            && !m_board->getPiece(Position(x, y))->moved())
             ++moves;
     }
     moves += (m_cells[from + up - 1] & enemy) != 0;
@@ -117,48 +59,100 @@ int Mailbox::pawn(const Entry& entry, Side side) const
     return moves;
 }
 
-int Mailbox::countMoves(Side side) const
+bool Mailbox::load(const Board& board, const PieceValues& values)
 {
-    const std::size_t si = sideIndex(side);
-    const std::uint8_t own = SquareCode::sideBit(side);
-    const std::uint8_t enemy = SquareCode::sideBit(Piece::opposite(side));
+    const int width = board.getWidth();
+    const int height = board.getHeight();
+    m_board = &board;
+    m_cells = board.squareCodes();
+    const int s = board.codeStride();
+    m_stride = s;
+    m_queenDirs = { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
+    m_knightDirs = { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s, -1 - 2 * s, -1 + 2 * s };
+    findPassantPawns(board);
+
     const int* rook = m_queenDirs.data();
     const int* bishop = m_queenDirs.data() + 4;
     const int* knight = m_knightDirs.data();
-    int moves = 0;
-    for (int i = 0; i < m_pieceCount[si]; ++i) {
-        const Entry& entry = m_pieces[si][static_cast<std::size_t>(i)];
-        const int from = entry.cell;
-        switch (entry.kind) {
-        case PieceKind::PAWN:
-            moves += pawn(entry, side);
-            break;
-        case PieceKind::KNIGHT:
-            moves += jumps(from, own, knight, 8);
-            break;
-        case PieceKind::BISHOP:
-            moves += lines(from, enemy, bishop, 4);
-            break;
-        case PieceKind::ROOK:
-            moves += lines(from, enemy, rook, 4);
-            break;
-        case PieceKind::QUEEN:
-            moves += lines(from, enemy, rook, 8);
-            break;
-        case PieceKind::KING:
-            // The eight steps are the queen's directions; castling needs the check test and is
-            // never listed without it.
-            moves += jumps(from, own, rook, 8);
-            break;
-        case PieceKind::CHANCELLOR:
-            moves += lines(from, enemy, rook, 4) + jumps(from, own, knight, 8);
-            break;
-        case PieceKind::ARCHBISHOP:
-            moves += lines(from, enemy, bishop, 4) + jumps(from, own, knight, 8);
-            break;
+    std::array<int, 2> moves { 0, 0 };
+    m_king = { -1, -1 };
+    // The same additions in the same order as a scan of the board, so the sum is bit for bit
+    // the one Evaluation::materialValue makes.
+    double material = 0.0;
+    for (int y = 0; y < height; ++y) {
+        int c = board.codeIndex(0, y);
+        for (int x = 0; x < width; ++x, ++c) {
+            const std::uint8_t code = m_cells[c];
+            if (code == SquareCode::EMPTY)
+                continue;
+            const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
+            const std::size_t si = sideIndex(side);
+            const std::uint8_t own = code & (SquareCode::WHITE | SquareCode::BLACK);
+            const std::uint8_t enemy = own ^ (SquareCode::WHITE | SquareCode::BLACK);
+            const PieceKind kind = SquareCode::kindOf(code);
+            material += values[static_cast<std::size_t>(kind)] * Piece::value(side);
+            int& count = moves[si];
+            switch (kind) {
+            case PieceKind::PAWN:
+                count += pawn(c, x, y, side);
+                break;
+            case PieceKind::KNIGHT:
+                count += jumps(c, own, knight, 8);
+                break;
+            case PieceKind::BISHOP:
+                count += lines(c, enemy, bishop, 4);
+                break;
+            case PieceKind::ROOK:
+                count += lines(c, enemy, rook, 4);
+                break;
+            case PieceKind::QUEEN:
+                count += lines(c, enemy, rook, 8);
+                break;
+            case PieceKind::KING:
+                // The eight steps are the queen's directions; castling needs the check test and
+                // is never listed without it.
+                count += jumps(c, own, rook, 8);
+                if (m_king[si] < 0)
+                    m_king[si] = c;
+                break;
+            case PieceKind::CHANCELLOR:
+                count += lines(c, enemy, rook, 4) + jumps(c, own, knight, 8);
+                break;
+            case PieceKind::ARCHBISHOP:
+                count += lines(c, enemy, bishop, 4) + jumps(c, own, knight, 8);
+                break;
+            }
         }
     }
-    return moves;
+    m_material = material;
+    m_moveCount = moves;
+    return true;
+}
+
+void Mailbox::findPassantPawns(const Board& board)
+{
+    // The last move relocated a pawn two rows straight ahead; every pawn of the other direction
+    // beside its square may take it when the square it passed over is empty.
+    m_passantCount = 0;
+    const Move* last = board.last();
+    if (!last || !last->getOrigin() || !last->getDest())
+        return;
+    const Position o = *last->getOrigin();
+    const Position t = *last->getDest();
+    if (o.x != t.x || (o.y - t.y != 2 && o.y - t.y != -2) || !board.inRange(t))
+        return;
+    const int d = (o.y - t.y) / 2; // the capturing pawns' direction
+    const int target = board.codeIndex(t.x, t.y);
+    const std::uint8_t passed = m_cells[target];
+    if (passed == SquareCode::EMPTY || SquareCode::kindOf(passed) != PieceKind::PAWN
+        || m_cells[target + d * m_stride] != SquareCode::EMPTY)
+        return;
+    const std::uint8_t capturer
+        = SquareCode::of(PieceKind::PAWN, d > 0 ? Side::WHITE : Side::BLACK);
+    for (const int beside : { target - 1, target + 1 }) {
+        if (m_cells[beside] == capturer)
+            m_passantPawns[static_cast<std::size_t>(m_passantCount++)] = beside;
+    }
 }
 
 int Mailbox::kingLines(Side side) const

@@ -19,45 +19,33 @@ namespace chess::ai {
 class Mailbox
 {
 public:
-    // Pieces a side may have: a game never has more than two rows' worth (promotions only replace
-    // pawns), so only a set-up board can exceed it.
-    static constexpr int CAPACITY = 32;
-
-    // False when a side has more than CAPACITY pieces; the mailbox is then unusable.
+    // Loads the board: lists nothing, but in one pass sums the material, counts both sides'
+    // moves and finds the kings. Always succeeds.
     bool load(const Board& board, const PieceValues& values);
 
     // Sum of value times side (+1 White, -1 Black), added in scan order.
     double material() const { return m_material; }
     // As Board::allMoves(side, false).size().
-    int countMoves(Side side) const;
+    int countMoves(Side side) const { return m_moveCount[side == Side::WHITE ? 0 : 1]; }
     // The king exposure of `side`: squares a queen on its king's square reaches; -1 without
     // a king.
     int kingLines(Side side) const;
 
 private:
-    // Left uninitialised on purpose: a mailbox is made for every evaluated position.
-    struct Entry
-    {
-        int cell;
-        int x;
-        int y;
-        PieceKind kind;
-    };
-
     int lines(int from, std::uint8_t enemy, const int* dirs, int count) const;
     int jumps(int from, std::uint8_t own, const int* dirs, int count) const;
-    int pawn(const Entry& entry, Side side) const;
+    int pawn(int from, int x, int y, Side side) const;
+    void findPassantPawns(const Board& board);
 
     const Board* m_board = nullptr;
     const std::uint8_t* m_cells = nullptr;
     int m_stride = 0;
     std::array<int, 8> m_queenDirs {}; // the rook's four, then the bishop's four
     std::array<int, 8> m_knightDirs {};
-    std::array<std::array<Entry, CAPACITY>, 2> m_pieces; // White's first
-    std::array<int, 2> m_pieceCount {};
+    std::array<int, 2> m_moveCount {}; // White's first
     std::array<int, 2> m_king {}; // cell of the first king in scan order, or -1
     // The pawns that may take en passant (at most two, beside the pawn that just advanced two
-    // squares) and the side they belong to; none when the last move was no such advance.
+    // squares); none when the last move was no such advance.
     std::array<int, 2> m_passantPawns {};
     int m_passantCount = 0;
     double m_material = 0.0;
