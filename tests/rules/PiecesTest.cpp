@@ -14,16 +14,27 @@ namespace {
     using test::movesOf;
     using Texts = std::vector<std::string>;
 
+    // The moves one piece lists, in order, in a position given as a diagram.
+    struct MovesCase
+    {
+        const char* name;
+        const char* position;
+        Position square;
+        Texts moves;
+    };
+
+    template <std::size_t N> void expectMoves(const MovesCase (&cases)[N])
+    {
+        for (const MovesCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto board = diagram(c.position);
+            EXPECT_EQ(movesOf(*board, c.square), c.moves);
+        }
+    }
+
     TEST(Movers, LinesAndJumpsInTheirFixedOrder)
     {
-        struct Case
-        {
-            const char* name;
-            const char* position;
-            Position square;
-            Texts moves;
-        };
-        const Case cases[] = {
+        const MovesCase cases[] = {
             { "rook in a corner",
                 "......../......../......../......../......../......../......../R.......", { 0, 0 },
                 { "a1b1", "a1c1", "a1d1", "a1e1", "a1f1", "a1g1", "a1h1", "a1a2", "a1a3", "a1a4",
@@ -45,11 +56,7 @@ namespace {
             { "archbishop: bishop lines, then jumps", "..../..../..../A...", { 0, 0 },
                 { "a1b2", "a1c3", "a1d4", "a1b3", "a1c2" } },
         };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            auto board = diagram(c.position);
-            EXPECT_EQ(movesOf(*board, c.square), c.moves);
-        }
+        expectMoves(cases);
     }
 
     TEST(Movers, PinnedRookKeepsToItsFile)
@@ -82,14 +89,7 @@ namespace {
 
     TEST(Pawn, AdvancesCapturesAndPromotions)
     {
-        struct Case
-        {
-            const char* name;
-            const char* position;
-            Position square;
-            Texts moves;
-        };
-        const Case cases[] = {
+        const MovesCase cases[] = {
             { "single then double",
                 "k......./......../......../......../......../......../....P.../K.......", { 4, 1 },
                 { "e2e3", "e2e4" } },
@@ -112,11 +112,7 @@ namespace {
                 "k......./......../......../......../......../.p....../P......./K.......", { 0, 1 },
                 { "a2a3", "a2a4", "a2b3" } },
         };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            auto board = diagram(c.position);
-            EXPECT_EQ(movesOf(*board, c.square), c.moves);
-        }
+        expectMoves(cases);
     }
 
     TEST(Pawn, EnPassantOnlyRightAfterTheDoubleAdvance)
