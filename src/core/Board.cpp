@@ -8,15 +8,6 @@
 
 namespace chess {
 
-namespace {
-
-    std::size_t sideIndex(Side side)
-    {
-        return side == Side::WHITE ? 0 : 1;
-    }
-
-} // namespace
-
 Board::Board()
     : m_history(*this, true)
 {}
@@ -28,6 +19,7 @@ void Board::clear()
     const std::size_t squares
         = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
     m_grid.assign(squares, nullptr);
+    m_kingCount = { 0, 0 };
     m_codes.assign(static_cast<std::size_t>(codeStride() * (m_height + 2 * SquareCode::BORDER)),
         SquareCode::OFF);
     for (int y = 0; y < m_height; ++y) {
@@ -49,11 +41,6 @@ void Board::setPiece(Position pos, Piece* p)
         return;
     p->setPosition(pos);
     p->setBoard(this);
-    if (p->kind() == PieceKind::KING) {
-        auto& kings = m_kings[sideIndex(p->getSide())];
-        if (std::find(kings.begin(), kings.end(), p) == kings.end())
-            kings.push_back(p);
-    }
 }
 
 Piece* Board::place(Position pos, std::unique_ptr<Piece> piece)
@@ -161,17 +148,25 @@ std::unique_ptr<Board> Board::copy() const
 
 std::optional<Position> Board::findKing(Side side) const
 {
-    // The first king of the side in scan order (rows from 0, then columns from 0) that stands
-    // on the grid; normally there is exactly one candidate.
-    std::optional<Position> found;
-    for (const Piece* king : m_kings[sideIndex(side)]) {
-        const Position pos = king->getPosition();
-        if (king->getBoard() != this || !inRange(pos) || getPiece(pos) != king)
-            continue;
-        if (!found || pos.compareTo(*found) < 0)
-            found = pos;
+    const std::size_t slot = kingSlot(side);
+    const int kings = m_kingCount[slot];
+    if (kings == 0)
+        return std::nullopt;
+    if (kings == 1) {
+        const Position last = m_kingSquare[slot];
+        if (m_codes[static_cast<std::size_t>(codeIndex(last.x, last.y))]
+            == SquareCode::of(PieceKind::KING, side))
+            return last;
     }
-    return found;
+    // Several kings (a set-up board): the first in scan order, rows from 0, then columns.
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const Piece* p = m_grid[index(Position(x, y))];
+            if (p && p->kind() == PieceKind::KING && p->getSide() == side)
+                return Position(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 MoveList Board::allMoves(Side side, bool check)

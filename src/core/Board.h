@@ -158,12 +158,25 @@ private:
     void execUndo(Move& move);
     void callListeners();
     // Every write to the grid goes through here, which keeps m_codes in step.
+    // Every write to the grid goes through here, which keeps the codes and the king count in
+    // step.
     void putSquare(Position pos, Piece* p)
     {
-        m_grid[index(pos)] = p;
-        m_codes[static_cast<std::size_t>(codeIndex(pos.x, pos.y))]
-            = p ? SquareCode::of(p->kind(), p->getSide()) : SquareCode::EMPTY;
+        Piece*& square = m_grid[index(pos)];
+        if (square && square->kind() == PieceKind::KING)
+            --m_kingCount[kingSlot(square->getSide())];
+        square = p;
+        std::uint8_t code = SquareCode::EMPTY;
+        if (p) {
+            code = SquareCode::of(p->kind(), p->getSide());
+            if (p->kind() == PieceKind::KING) {
+                ++m_kingCount[kingSlot(p->getSide())];
+                m_kingSquare[kingSlot(p->getSide())] = pos;
+            }
+        }
+        m_codes[static_cast<std::size_t>(codeIndex(pos.x, pos.y))] = code;
     }
+    static std::size_t kingSlot(Side side) { return side == Side::WHITE ? 0 : 1; }
 
     std::vector<Piece*> m_grid;
     std::vector<std::uint8_t> m_codes;
@@ -178,8 +191,10 @@ private:
     // Captured pieces stay, so undo can put them back; a promotion's queen is always the last
     // element while it exists, since transactions undo in reverse order.
     std::vector<std::unique_ptr<Piece>> m_pieces;
-    // Every king ever set on this board, per side (WHITE first), so findKing need not scan.
-    std::array<std::vector<Piece*>, 2> m_kings;
+    // Kings on the grid per side (WHITE first), and the square where one last arrived: with a
+    // single king, findKing need not scan.
+    std::array<int, 2> m_kingCount {};
+    std::array<Position, 2> m_kingSquare {};
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -176,6 +176,14 @@ namespace {
         EXPECT_EQ(board.findKing(Side::WHITE), Position(4, 0));
         EXPECT_EQ(board.findKing(Side::BLACK), Position(4, 7));
         EXPECT_FALSE(diagram("..../..../..../....")->findKing(Side::WHITE));
+        // A set-up board with two kings: the first in scan order (row 0 first), until it is taken.
+        auto twoKings = diagram("k.../.K../..../..K.");
+        EXPECT_EQ(twoKings->findKing(Side::WHITE), Position(2, 0));
+        twoKings->move(Move(Position(0, 3), Position(2, 0)));
+        EXPECT_EQ(twoKings->findKing(Side::WHITE), Position(1, 2));
+        EXPECT_EQ(twoKings->findKing(Side::BLACK), Position(2, 0));
+        twoKings->undo();
+        EXPECT_EQ(twoKings->findKing(Side::WHITE), Position(2, 0));
         EXPECT_TRUE(diagram("..../..../..../....")->allMoves(Side::BLACK, true).isEmpty());
     }
 
