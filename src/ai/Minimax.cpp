@@ -109,7 +109,7 @@ void Minimax::setConsole(std::ostream* console)
 
 void Minimax::setActive(std::unique_ptr<Board> board, Side side, TurnId turn)
 {
-    const Result result = think(std::move(board), side);
+    const Result result = playTurn(std::move(board), side, turn);
     // Without a legal move there is nothing to answer; the game never asks for one.
     if (result.move && m_game)
         m_game->move(*result.move, turn);
@@ -117,8 +117,23 @@ void Minimax::setActive(std::unique_ptr<Board> board, Side side, TurnId turn)
 
 Minimax::Result Minimax::think(std::unique_ptr<Board> board, Side side)
 {
+    return playTurn(std::move(board), side, std::nullopt);
+}
+
+bool Minimax::isWanted() const
+{
+    return !m_turn || !m_game || m_game->isCurrentTurn(*m_turn);
+}
+
+Minimax::Result Minimax::playTurn(
+    std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn)
+{
     std::lock_guard turnLock(m_turnMutex);
     Result result;
+    // Written before the workers start and only read while they run.
+    m_turn = turn;
+    if (!isWanted())
+        return result; // overtaken before it began: nothing to search or show
     {
         std::lock_guard lock(m_mutex);
         m_turnBoard = std::move(board);
@@ -168,7 +183,10 @@ Minimax::Result Minimax::think(std::unique_ptr<Board> board, Side side)
 
 std::optional<Move> Minimax::getNextMove()
 {
+    const bool wanted = isWanted(); // asks the game, so not under this player's lock
     std::lock_guard lock(m_mutex);
+    if (!wanted)
+        m_moves->clear();
     if (m_moves->isEmpty())
         return std::nullopt;
     if (m_progress)

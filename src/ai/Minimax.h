@@ -81,6 +81,11 @@ public:
     const Properties& getProperties() const { return m_config; }
 
 private:
+    // One turn; `turn` is the game's number for it, absent for think().
+    Result playTurn(std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn);
+    // False once an undo or an end has overtaken the turn being searched: its answer would be
+    // dropped, so the workers stop taking root moves and the status bar is left alone.
+    bool isWanted() const;
     std::optional<Move> getNextMove();
     void report(const Move& move, double score);
     double readBestScore();
@@ -102,6 +107,7 @@ private:
     std::mutex m_turnMutex;
     // The current turn, written before the workers start and only read while they run.
     std::unique_ptr<Board> m_turnBoard;
+    std::optional<TurnId> m_turn;
     Side m_side = Side::WHITE;
     std::int64_t m_startTime = 0;
 

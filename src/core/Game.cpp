@@ -46,6 +46,12 @@ std::optional<Side> Game::getWinner() const
     return m_winner;
 }
 
+bool Game::isCurrentTurn(TurnId turn) const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_done && turn == m_turnId;
+}
+
 void Game::begin()
 {
     std::uint64_t ticket = 0;

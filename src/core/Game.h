@@ -51,6 +51,9 @@ public:
     // Waits for every turn thread the game has started. Not from a turn thread or a player.
     void join();
 
+    // Whether `turn` is the turn still running: a player may stop thinking once it is not.
+    bool isCurrentTurn(TurnId turn) const;
+
     Board& getBoard() { return *m_board; }
     bool isDone() const { return m_done.load(); }
     std::optional<Side> getWinner() const;

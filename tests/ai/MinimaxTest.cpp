@@ -1,14 +1,19 @@
 #include "ai/Minimax.h"
 
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "RandomPositions.h"
 #include "ai/NumberText.h"
+#include "boards/BoardFactory.h"
+#include "core/Game.h"
 #include "core/StatusDisplay.h"
 
 namespace chess::ai {
@@ -200,6 +205,50 @@ namespace {
         EXPECT_FALSE(result.move);
         EXPECT_EQ(result.nodes, 0u);
         EXPECT_EQ(console.str().rfind("AI using 2 threads.\nTook ", 0), 0u) << console.str();
+    }
+
+    // A player that never answers; it notes the turn it was given.
+    class IdlePlayer : public Player
+    {
+    public:
+        void setActive(std::unique_ptr<Board>, Side, TurnId turn) override
+        {
+            lastTurn = turn;
+            activated = true;
+        }
+        void setGame(Game*) override {}
+        void setBoard(Board&) override {}
+
+        std::atomic<TurnId> lastTurn { 0 };
+        std::atomic<bool> activated { false };
+    };
+
+    // An activation for a turn the game no longer runs (an undo or an end came first) is not
+    // searched: no lines, no status, no move.
+    TEST(Minimax, OvertakenTurnIsNotSearched)
+    {
+        RecordingStatus status;
+        std::ostringstream console;
+        const auto idle = std::make_shared<IdlePlayer>();
+        std::shared_ptr<Minimax> computer = player(2, 1, 1, &status, &console);
+        const auto game
+            = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), idle, computer);
+        game->begin();
+        for (int i = 0; i < 5000 && !idle->activated; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(idle->activated);
+        const TurnId whitesTurn = idle->lastTurn;
+        ASSERT_TRUE(game->isCurrentTurn(whitesTurn));
+
+        computer->setActive(game->getBoard().copy(), Side::BLACK, whitesTurn + 1);
+        EXPECT_TRUE(status.statuses.empty());
+        EXPECT_TRUE(status.values.empty());
+        EXPECT_TRUE(console.str().empty());
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+        EXPECT_TRUE(game->isCurrentTurn(whitesTurn));
+        game->end();
+        game->join();
+        EXPECT_FALSE(game->isCurrentTurn(whitesTurn));
     }
 
 } // namespace
