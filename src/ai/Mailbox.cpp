@@ -1,10 +1,22 @@
 #include "ai/Mailbox.h"
 
+#include <bit>
+#include <cstring>
+
 #include "core/Move.h"
 
 namespace chess::ai {
 
 namespace {
+
+    // The high bit of each byte of the eight at `codes` that is not zero.
+    std::uint64_t occupiedBytes(const std::uint8_t* codes)
+    {
+        std::uint64_t w;
+        std::memcpy(&w, codes, sizeof w);
+        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+        return (w | ((w & low7) + low7)) & ~low7;
+    }
 
     std::size_t sideIndex(Side side)
     {
@@ -80,47 +92,55 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
     // the one Evaluation::materialValue makes.
     double material = 0.0;
     for (int y = 0; y < height; ++y) {
-        int c = board.codeIndex(0, y);
-        for (int x = 0; x < width; ++x, ++c) {
-            const std::uint8_t code = m_cells[c];
-            if (code == SquareCode::EMPTY)
-                continue;
-            const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
-            const std::size_t si = sideIndex(side);
-            const std::uint8_t own = code & (SquareCode::WHITE | SquareCode::BLACK);
-            const std::uint8_t enemy = own ^ (SquareCode::WHITE | SquareCode::BLACK);
-            const PieceKind kind = SquareCode::kindOf(code);
-            material += values[static_cast<std::size_t>(kind)] * Piece::value(side);
-            int& count = moves[si];
-            switch (kind) {
-            case PieceKind::PAWN:
-                count += pawn(c, x, y, side);
-                break;
-            case PieceKind::KNIGHT:
-                count += jumps(c, own, knight, 8);
-                break;
-            case PieceKind::BISHOP:
-                count += lines(c, enemy, bishop, 4);
-                break;
-            case PieceKind::ROOK:
-                count += lines(c, enemy, rook, 4);
-                break;
-            case PieceKind::QUEEN:
-                count += lines(c, enemy, rook, 8);
-                break;
-            case PieceKind::KING:
-                // The eight steps are the queen's directions; castling needs the check test and
-                // is never listed without it.
-                count += jumps(c, own, rook, 8);
-                if (m_king[si] < 0)
-                    m_king[si] = c;
-                break;
-            case PieceKind::CHANCELLOR:
-                count += lines(c, enemy, rook, 4) + jumps(c, own, knight, 8);
-                break;
-            case PieceKind::ARCHBISHOP:
-                count += lines(c, enemy, bishop, 4) + jumps(c, own, knight, 8);
-                break;
+        const int rowStart = board.codeIndex(0, y);
+        for (int x0 = 0; x0 < width; x0 += 8) {
+            // Eight squares at a time (the frame below and to the right keeps the read inside
+            // the codes), visiting only the occupied ones, in scan order.
+            std::uint64_t occupied = occupiedBytes(m_cells + rowStart + x0);
+            if (width - x0 < 8)
+                occupied &= (std::uint64_t { 1 } << (8 * (width - x0))) - 1;
+            while (occupied != 0) {
+                const int x = x0 + (std::countr_zero(occupied) >> 3);
+                occupied &= occupied - 1;
+                const int c = rowStart + x;
+                const std::uint8_t code = m_cells[c];
+                const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
+                const std::size_t si = sideIndex(side);
+                const std::uint8_t own = code & (SquareCode::WHITE | SquareCode::BLACK);
+                const std::uint8_t enemy = own ^ (SquareCode::WHITE | SquareCode::BLACK);
+                const PieceKind kind = SquareCode::kindOf(code);
+                material += values[static_cast<std::size_t>(kind)] * Piece::value(side);
+                int& count = moves[si];
+                switch (kind) {
+                case PieceKind::PAWN:
+                    count += pawn(c, x, y, side);
+                    break;
+                case PieceKind::KNIGHT:
+                    count += jumps(c, own, knight, 8);
+                    break;
+                case PieceKind::BISHOP:
+                    count += lines(c, enemy, bishop, 4);
+                    break;
+                case PieceKind::ROOK:
+                    count += lines(c, enemy, rook, 4);
+                    break;
+                case PieceKind::QUEEN:
+                    count += lines(c, enemy, rook, 8);
+                    break;
+                case PieceKind::KING:
+                    // The eight steps are the queen's directions; castling needs the check test and
+                    // is never listed without it.
+                    count += jumps(c, own, rook, 8);
+                    if (m_king[si] < 0)
+                        m_king[si] = c;
+                    break;
+                case PieceKind::CHANCELLOR:
+                    count += lines(c, enemy, rook, 4) + jumps(c, own, knight, 8);
+                    break;
+                case PieceKind::ARCHBISHOP:
+                    count += lines(c, enemy, bishop, 4) + jumps(c, own, knight, 8);
+                    break;
+                }
             }
         }
     }
