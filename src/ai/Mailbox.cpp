@@ -52,9 +52,9 @@ namespace {
     return moves;
 }
 
-[[gnu::always_inline]] inline int Mailbox::pawn(int from, int x, int y, Side side) const
+[[gnu::always_inline]] inline int Mailbox::pawn(int from, int x, int y, Side side, int stride) const
 {
-    const int up = side == Side::WHITE ? m_stride : -m_stride;
+    const int up = side == Side::WHITE ? stride : -stride;
     const std::uint8_t enemy = SquareCode::sideBit(Piece::opposite(side));
     int moves = 0;
     // The double advance only over an open first square: a blocked one ends the pawn's walk.
@@ -74,7 +74,6 @@ namespace {
 bool Mailbox::load(const Board& board, const PieceValues& values)
 {
     const int width = board.getWidth();
-    const int height = board.getHeight();
     m_board = &board;
     m_cells = board.squareCodes();
     const int s = board.codeStride();
@@ -82,10 +81,27 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
     m_queenDirs = { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
     m_knightDirs = { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s, -1 - 2 * s, -1 + 2 * s };
     findPassantPawns(board);
+    // The two usual widths get the steps as constants.
+    if (width == 8)
+        scan<8 + 2 * SquareCode::BORDER>(board, values);
+    else if (width == 10)
+        scan<10 + 2 * SquareCode::BORDER>(board, values);
+    else
+        scan<0>(board, values);
+    return true;
+}
 
-    const int* rook = m_queenDirs.data();
-    const int* bishop = m_queenDirs.data() + 4;
-    const int* knight = m_knightDirs.data();
+template <int STRIDE> void Mailbox::scan(const Board& board, const PieceValues& values)
+{
+    const int width = board.getWidth();
+    const int height = board.getHeight();
+    const int s = STRIDE > 0 ? STRIDE : m_stride;
+    const std::array<int, 8> queenDirs { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
+    const std::array<int, 8> knightDirs { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s,
+        -1 - 2 * s, -1 + 2 * s };
+    const int* rook = queenDirs.data();
+    const int* bishop = queenDirs.data() + 4;
+    const int* knight = knightDirs.data();
     std::array<int, 2> moves { 0, 0 };
     m_king = { -1, -1 };
     // The same additions in the same order as a scan of the board, so the sum is bit for bit
@@ -113,7 +129,7 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
                 int& count = moves[si];
                 switch (kind) {
                 case PieceKind::PAWN:
-                    count += pawn(c, x, y, side);
+                    count += pawn(c, x, y, side, s);
                     break;
                 case PieceKind::KNIGHT:
                     count += jumps(c, own, knight, 8);
@@ -146,7 +162,6 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
     }
     m_material = material;
     m_moveCount = moves;
-    return true;
 }
 
 void Mailbox::findPassantPawns(const Board& board)

@@ -34,7 +34,9 @@ public:
 private:
     int lines(int from, std::uint8_t enemy, const int* dirs, int count) const;
     int jumps(int from, std::uint8_t own, const int* dirs, int count) const;
-    int pawn(int from, int x, int y, Side side) const;
+    int pawn(int from, int x, int y, Side side, int stride) const;
+    // The scan behind load; STRIDE is the code stride, or 0 for one known only at run time.
+    template <int STRIDE> void scan(const Board& board, const PieceValues& values);
     void findPassantPawns(const Board& board);
 
     const Board* m_board = nullptr;
