@@ -136,5 +136,31 @@ namespace {
         }
     }
 
+    // Widths other than the two boards' take the snapshot's general path; rows wider than eight
+    // squares are read in two pieces.
+    TEST(Evaluation, SnapshotAgreesWithThePlainTermsOnOtherBoardSizes)
+    {
+        const char* const cases[] = {
+            "..k../.p.p./..N../P...Q/R.K.B",
+            "...r..k../pp.....pp/..n....../....Q..b./..B....../PP....PPP/R...K..NR",
+            "r....c..a..k/pppp..pppppp/....N......./..Q.....B.../PPPP..PPPPPP/R.A..K.C...R",
+        };
+        for (const char* rows : cases) {
+            SCOPED_TRACE(rows);
+            const auto board = diagram(rows);
+            for (const Side side : { Side::WHITE, Side::BLACK }) {
+                Mailbox mailbox;
+                ASSERT_TRUE(mailbox.load(*board, VALUES));
+                EXPECT_EQ(mailbox.countMoves(side),
+                    static_cast<int>(board->allMoves(side, false).size()));
+                const Evaluation e = evaluationFor(side);
+                const double plain = e.materialValue(*board) * WEIGHTS.material
+                    + e.kingInsafetyValue(*board) * WEIGHTS.safety
+                    + e.mobilityValue(*board) * WEIGHTS.mobility;
+                EXPECT_TRUE(sameBits(e.valuate(*board), plain));
+            }
+        }
+    }
+
 } // namespace
 } // namespace chess::ai
