@@ -7,6 +7,10 @@
 
 namespace chess::ai {
 
+// The scans read eight square codes as one word and take its lowest byte as the leftmost square.
+static_assert(
+    std::endian::native == std::endian::little, "the square-code scans assume little-endian words");
+
 namespace {
 
     // The high bit of each byte of the eight at `codes` that is not zero.

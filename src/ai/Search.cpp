@@ -10,6 +10,10 @@
 
 namespace chess::ai {
 
+// The scans read eight square codes as one word and take its lowest byte as the leftmost square.
+static_assert(
+    std::endian::native == std::endian::little, "the square-code scans assume little-endian words");
+
 Search::Search(Board& board, const Evaluation& evaluation)
     : m_board(board)
     , m_evaluation(evaluation)
