@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "ai/Mailbox.h"
-#include "ai/Mobility.h"
 #include "core/Board.h"
+#include "pieces/Movers.h"
 
 namespace chess::ai {
 
@@ -20,15 +20,9 @@ namespace {
 
 double Evaluation::valuate(const Board& board) const
 {
-    // One snapshot gives all three terms; the terms below are the plain definitions, which a
-    // board too large for the snapshot falls back on. Both give the same bits.
+    // One snapshot gives all three terms, bit for bit what the plain definitions below give.
     Mailbox mailbox;
-    if (!mailbox.load(board, m_values)) {
-        const double material = materialValue(board);
-        const double kingSafety = kingInsafetyValue(board);
-        const double mobility = mobilityValue(board);
-        return combine(material, kingSafety, mobility);
-    }
+    mailbox.load(board, m_values);
     const double material = mailbox.material() * Piece::value(m_side);
     const Side opponent = Piece::opposite(m_side);
     const int theirKing = mailbox.kingLines(opponent);
@@ -58,25 +52,29 @@ double Evaluation::materialValue(const Board& board) const
     return value * Piece::value(m_side);
 }
 
-double Evaluation::kingInsafetyValue(const Board& board) const
+double Evaluation::kingInsafetyValue(Board& board) const
 {
     const double theirs = kingInsafetyValue(board, Piece::opposite(m_side));
     const double ours = kingInsafetyValue(board, m_side);
     return theirs - ours;
 }
 
-double Evaluation::kingInsafetyValue(const Board& board, Side side)
+double Evaluation::kingInsafetyValue(Board& board, Side side)
 {
+    // The rook and bishop lines run with the king as the piece, into a list without trials.
     const std::optional<Position> king = board.findKing(side);
     if (!king)
         return std::numeric_limits<double>::infinity();
-    return countQueenLines(board, *king, board.getPiece(*king)->getSide());
+    MoveList lines(board, false);
+    movers::rookLines(*board.getPiece(*king), lines);
+    movers::bishopLines(*board.getPiece(*king), lines);
+    return static_cast<double>(lines.size());
 }
 
-double Evaluation::mobilityValue(const Board& board) const
+double Evaluation::mobilityValue(Board& board) const
 {
-    const int ours = countMoves(board, m_side);
-    const int theirs = countMoves(board, Piece::opposite(m_side));
+    const int ours = static_cast<int>(board.allMoves(m_side, false).size());
+    const int theirs = static_cast<int>(board.allMoves(Piece::opposite(m_side), false).size());
     return ours - theirs;
 }
 

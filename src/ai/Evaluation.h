@@ -22,8 +22,10 @@ struct Weights
 };
 
 // The static evaluation of the computer player: material, king exposure and mobility, each
-// seen from `side` whoever is to move, weighted and summed. Reads the board only; builds no
-// move records and allocates nothing, so workers may share one instance.
+// seen from `side` whoever is to move, weighted and summed. valuate reads the board only, builds
+// no move records and allocates nothing, so workers may share one instance. The three term
+// functions are the plain definitions, on the rules' own move generators; valuate gives the
+// same bits faster.
 class Evaluation
 {
 public:
@@ -40,11 +42,11 @@ public:
     // Own material minus the other side's.
     double materialValue(const Board& board) const;
     // The opponent king's exposure minus the own king's.
-    double kingInsafetyValue(const Board& board) const;
+    double kingInsafetyValue(Board& board) const;
     // Squares a queen on the king's square could reach (+infinity without a king).
-    static double kingInsafetyValue(const Board& board, Side side);
-    // Own moves minus the opponent's, counted without the check test.
-    double mobilityValue(const Board& board) const;
+    static double kingInsafetyValue(Board& board, Side side);
+    // Own moves minus the opponent's, listed without the check test.
+    double mobilityValue(Board& board) const;
 
 private:
     double combine(double material, double kingSafety, double mobility) const;

@@ -1,25 +1,18 @@
 #include "ai/Mailbox.h"
 
 #include <bit>
-#include <cstring>
 
 #include "core/Move.h"
 
 namespace chess::ai {
 
-// The scans read eight square codes as one word and take its lowest byte as the leftmost square.
-static_assert(
-    std::endian::native == std::endian::little, "the square-code scans assume little-endian words");
-
 namespace {
 
-    // The high bit of each byte of the eight at `codes` that is not zero.
-    std::uint64_t occupiedBytes(const std::uint8_t* codes)
+    // The high bit of each byte of `word` that is not zero.
+    std::uint64_t occupiedBytes(std::uint64_t word)
     {
-        std::uint64_t w;
-        std::memcpy(&w, codes, sizeof w);
         constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-        return (w | ((w & low7) + low7)) & ~low7;
+        return (word | ((word & low7) + low7)) & ~low7;
     }
 
     std::size_t sideIndex(Side side)
@@ -75,15 +68,12 @@ namespace {
     return moves;
 }
 
-bool Mailbox::load(const Board& board, const PieceValues& values)
+void Mailbox::load(const Board& board, const PieceValues& values)
 {
     const int width = board.getWidth();
     m_board = &board;
     m_cells = board.squareCodes();
-    const int s = board.codeStride();
-    m_stride = s;
-    m_queenDirs = { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
-    m_knightDirs = { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s, -1 - 2 * s, -1 + 2 * s };
+    m_stride = board.codeStride();
     findPassantPawns(board);
     // The two usual widths get the steps as constants.
     if (width == 8)
@@ -92,17 +82,20 @@ bool Mailbox::load(const Board& board, const PieceValues& values)
         scan<10 + 2 * SquareCode::BORDER>(board, values);
     else
         scan<0>(board, values);
-    return true;
 }
 
 template <int STRIDE> void Mailbox::scan(const Board& board, const PieceValues& values)
 {
     const int width = board.getWidth();
     const int height = board.getHeight();
+    // The board's own offsets, as constants where the stride is known at compile time.
     const int s = STRIDE > 0 ? STRIDE : m_stride;
-    const std::array<int, 8> queenDirs { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s };
-    const std::array<int, 8> knightDirs { 1 + 2 * s, 2 + s, -2 + s, -2 - s, 2 - s, 1 - 2 * s,
-        -1 - 2 * s, -1 + 2 * s };
+    const std::array<int, 8> queenDirs = STRIDE > 0
+        ? std::array<int, 8> { -1, 1, -s, s, -1 - s, 1 + s, -1 + s, 1 - s }
+        : board.lineOffsets();
+    const std::array<int, 8> knightDirs = STRIDE > 0 ? std::array<int, 8> { 1 + 2 * s, 2 + s,
+        -2 + s, -2 - s, 2 - s, 1 - 2 * s, -1 - 2 * s, -1 + 2 * s }
+                                                     : board.jumpOffsets();
     const int* rook = queenDirs.data();
     const int* bishop = queenDirs.data() + 4;
     const int* knight = knightDirs.data();
@@ -114,11 +107,8 @@ template <int STRIDE> void Mailbox::scan(const Board& board, const PieceValues& 
     for (int y = 0; y < height; ++y) {
         const int rowStart = board.codeIndex(0, y);
         for (int x0 = 0; x0 < width; x0 += 8) {
-            // Eight squares at a time (the frame below and to the right keeps the read inside
-            // the codes), visiting only the occupied ones, in scan order.
-            std::uint64_t occupied = occupiedBytes(m_cells + rowStart + x0);
-            if (width - x0 < 8)
-                occupied &= (std::uint64_t { 1 } << (8 * (width - x0))) - 1;
+            // Eight squares at a time, visiting only the occupied ones, in scan order.
+            std::uint64_t occupied = occupiedBytes(board.codeWord(x0, y));
             while (occupied != 0) {
                 const int x = x0 + (std::countr_zero(occupied) >> 3);
                 occupied &= occupied - 1;
@@ -199,7 +189,8 @@ int Mailbox::kingLines(Side side) const
     const int king = m_king[sideIndex(side)];
     if (king < 0)
         return -1;
-    return lines(king, SquareCode::sideBit(Piece::opposite(side)), m_queenDirs.data(), 8);
+    return lines(
+        king, SquareCode::sideBit(Piece::opposite(side)), m_board->lineOffsets().data(), 8);
 }
 
 } // namespace chess::ai

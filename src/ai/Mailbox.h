@@ -20,8 +20,8 @@ class Mailbox
 {
 public:
     // Loads the board: lists nothing, but in one pass sums the material, counts both sides'
-    // moves and finds the kings. Always succeeds.
-    bool load(const Board& board, const PieceValues& values);
+    // moves and finds the kings.
+    void load(const Board& board, const PieceValues& values);
 
     // Sum of value times side (+1 White, -1 Black), added in scan order.
     double material() const { return m_material; }
@@ -42,8 +42,6 @@ private:
     const Board* m_board = nullptr;
     const std::uint8_t* m_cells = nullptr;
     int m_stride = 0;
-    std::array<int, 8> m_queenDirs {}; // the rook's four, then the bishop's four
-    std::array<int, 8> m_knightDirs {};
     std::array<int, 2> m_moveCount {}; // White's first
     std::array<int, 2> m_king {}; // cell of the first king in scan order, or -1
     // The pawns that may take en passant (at most two, beside the pawn that just advanced two

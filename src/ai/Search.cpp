@@ -1,18 +1,10 @@
 #include "ai/Search.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
 #include "ai/Evaluation.h"
 #include "core/Board.h"
 #include "pieces/King.h"
 
 namespace chess::ai {
-
-// The scans read eight square codes as one word and take its lowest byte as the leftmost square.
-static_assert(
-    std::endian::native == std::endian::little, "the square-code scans assume little-endian words");
 
 Search::Search(Board& board, const Evaluation& evaluation)
     : m_board(board)
@@ -26,31 +18,11 @@ void Search::generate(Side side, MoveList& list)
     // its king safe (the king lands on a square found unattacked, and the rook only closes the
     // line it crossed), so filtering the applied moves by check gives exactly the legal list.
     list.clear();
-    const int width = m_board.getWidth();
-    const int height = m_board.getHeight();
-    const std::uint8_t* codes = m_board.squareCodes();
-    // The side's bit of each square code, moved down to the low bit of its byte.
-    const int shift = side == Side::WHITE ? 5 : 6;
-    for (int y = 0; y < height; ++y) {
-        const int rowStart = m_board.codeIndex(0, y);
-        for (int x0 = 0; x0 < width; x0 += 8) {
-            // Eight squares at a time (the frame below and to the right keeps the read inside
-            // the codes), visiting only the side's pieces, in scan order.
-            std::uint64_t row;
-            std::memcpy(&row, codes + rowStart + x0, sizeof row);
-            std::uint64_t own = (row >> shift) & 0x0101010101010101ULL;
-            if (width - x0 < 8)
-                own &= (std::uint64_t { 1 } << (8 * (width - x0))) - 1;
-            while (own != 0) {
-                const int x = x0 + (std::countr_zero(own) >> 3);
-                own &= own - 1;
-                Piece* p = m_board.getPiece(Position(x, y));
-                p->addMoves(list);
-                if (p->kind() == PieceKind::KING)
-                    static_cast<const King*>(p)->addCastles(list);
-            }
-        }
-    }
+    m_board.forEachPiece(side, [&list](Piece& p) {
+        p.addMoves(list);
+        if (p.kind() == PieceKind::KING)
+            static_cast<const King&>(p).addCastles(list);
+    });
 }
 
 double Search::search(int depth, Side side, double alpha, double beta)

@@ -77,19 +77,10 @@ bool StandardBoard::check(Side side)
 
 int StandardBoard::moveCount(Side side)
 {
-    int count = 0;
+    // All the legal moves, every one tried, summed over the pieces in scan order.
     MoveList list(*this, true);
-    for (int y = 0; y < getHeight(); ++y) {
-        for (int x = 0; x < getWidth(); ++x) {
-            Piece* p = getPiece(Position(x, y));
-            if (p && p->getSide() == side) {
-                list.clear();
-                p->addMoves(list);
-                count += static_cast<int>(list.size());
-            }
-        }
-    }
-    return count;
+    forEachPiece(side, [&list](Piece& p) { p.addMoves(list); });
+    return static_cast<int>(list.size());
 }
 
 bool StandardBoard::checkmate(Side side)

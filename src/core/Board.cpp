@@ -183,13 +183,7 @@ void Board::allMoves(Side side, bool check, MoveList& list)
     assert(&list.board() == this);
     list.clear();
     list.m_check = check;
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            Piece* p = m_grid[index(Position(x, y))];
-            if (p && p->getSide() == side)
-                p->addMoves(list);
-        }
-    }
+    forEachPiece(side, [&list](Piece& p) { p.addMoves(list); });
     list.m_check = false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +40,10 @@ struct SquareCode
         return static_cast<PieceKind>((code & KIND_MASK) - 1);
     }
 };
+
+// Board::codeWord reads eight square codes as one word whose lowest byte is the leftmost square.
+static_assert(
+    std::endian::native == std::endian::little, "square codes are read as little-endian words");
 
 // The exact kind of a board, which BoardFactory turns back into a fresh board.
 enum class BoardKind
@@ -135,6 +141,39 @@ public:
     {
         return (y + SquareCode::BORDER) * codeStride() + x + SquareCode::BORDER;
     }
+    // The codes of squares x0 to x0 + 7 of row y as one word, the byte of square x0 lowest and
+    // the bytes of columns past the board's width zero; x0 is 0, 8, 16, ... below the width. The
+    // border after each row and above the top row keeps the read inside the codes.
+    std::uint64_t codeWord(int x0, int y) const
+    {
+        std::uint64_t word;
+        std::memcpy(&word, m_codes.data() + codeIndex(x0, y), sizeof word);
+        if (m_width - x0 < 8)
+            word &= (std::uint64_t { 1 } << (8 * (m_width - x0))) - 1;
+        return word;
+    }
+    // Offsets in the codes: the eight knight jumps in the knight's order, and the eight line
+    // steps, rook lines first, then bishop lines, each in the movers' order.
+    const std::array<int, 8>& jumpOffsets() const { return m_jumpOffsets; }
+    const std::array<int, 8>& lineOffsets() const { return m_lineOffsets; }
+
+    // Calls fn(piece) for every piece of `side` in scan order (rows from 0, then columns from
+    // 0), visiting only the occupied squares, eight at a time.
+    template <class Fn> void forEachPiece(Side side, Fn&& fn) const
+    {
+        // The side's bit of each square code, moved down to the low bit of its byte.
+        const int shift = std::countr_zero(SquareCode::sideBit(side));
+        for (int y = 0; y < m_height; ++y) {
+            for (int x0 = 0; x0 < m_width; x0 += 8) {
+                std::uint64_t own = (codeWord(x0, y) >> shift) & 0x0101010101010101ULL;
+                while (own != 0) {
+                    const int x = x0 + (std::countr_zero(own) >> 3);
+                    own &= own - 1;
+                    fn(*m_grid[index(Position(x, y))]);
+                }
+            }
+        }
+    }
 
     // Held by every change of a board with listeners; free on a private board.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> guardTransaction() const
@@ -157,7 +196,6 @@ private:
     void execMove(Move& move);
     void execUndo(Move& move);
     void callListeners();
-    // Every write to the grid goes through here, which keeps m_codes in step.
     // Every write to the grid goes through here, which keeps the codes and the king count in
     // step.
     void putSquare(Position pos, Piece* p)

@@ -9,7 +9,6 @@
 #include "MoveTexts.h"
 #include "RandomPositions.h"
 #include "ai/Mailbox.h"
-#include "ai/Mobility.h"
 #include "ai/Search.h"
 
 namespace chess::ai {
@@ -42,7 +41,8 @@ namespace {
                 EXPECT_EQ(e.mobilityValue(*board), 0.0);
                 EXPECT_EQ(e.valuate(*board), 0.0);
             }
-            EXPECT_EQ(countMoves(*board, Side::WHITE), kind == BoardKind::STANDARD ? 20 : 28);
+            EXPECT_EQ(board->allMoves(Side::WHITE, false).size(),
+                kind == BoardKind::STANDARD ? 20u : 28u);
         }
     }
 
@@ -87,16 +87,14 @@ namespace {
         // The pinned rook's moves count, castling does not.
         const auto board = diagram("....k.../....r.../......../......../......../......../......../"
                                    "R...KR.R");
-        EXPECT_EQ(countMoves(*board, Side::WHITE),
-            static_cast<int>(board->allMoves(Side::WHITE, false).size()));
         EXPECT_EQ(evaluationFor(Side::WHITE).mobilityValue(*board),
             static_cast<double>(board->allMoves(Side::WHITE, false).size())
                 - static_cast<double>(board->allMoves(Side::BLACK, false).size()));
     }
 
-    // Over random games on both boards: the counters agree with the move generator, the snapshot
-    // evaluation with the plain terms bit for bit, and the search's trial-free generation, filtered
-    // by check, with the legal move list.
+    // Over random games on both boards: the snapshot's counts agree with the move generator, the
+    // snapshot evaluation with the plain terms bit for bit, and the search's trial-free generation,
+    // filtered by check, with the legal move list.
     TEST(Evaluation, FastPathsAgreeWithTheRulesOnRandomGames)
     {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
@@ -105,11 +103,10 @@ namespace {
                 Board* board = &position;
                 SCOPED_TRACE(board->moveCount());
                 for (const Side side : { Side::WHITE, Side::BLACK }) {
-                    ASSERT_EQ(countMoves(*board, side),
-                        static_cast<int>(board->allMoves(side, false).size()));
                     Mailbox mailbox;
-                    ASSERT_TRUE(mailbox.load(*board, VALUES));
-                    ASSERT_EQ(mailbox.countMoves(side), countMoves(*board, side));
+                    mailbox.load(*board, VALUES);
+                    ASSERT_EQ(mailbox.countMoves(side),
+                        static_cast<int>(board->allMoves(side, false).size()));
 
                     const Evaluation e = evaluationFor(side);
                     const double plain = e.materialValue(*board) * WEIGHTS.material
@@ -150,7 +147,7 @@ namespace {
             const auto board = diagram(rows);
             for (const Side side : { Side::WHITE, Side::BLACK }) {
                 Mailbox mailbox;
-                ASSERT_TRUE(mailbox.load(*board, VALUES));
+                mailbox.load(*board, VALUES);
                 EXPECT_EQ(mailbox.countMoves(side),
                     static_cast<int>(board->allMoves(side, false).size()));
                 const Evaluation e = evaluationFor(side);
