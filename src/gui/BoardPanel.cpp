@@ -110,7 +110,12 @@ Board& BoardPanel::getBoard() const
 int BoardPanel::tileSize() const
 {
     std::lock_guard lock(m_mutex);
-    return std::min(width() / m_board->getWidth(), height() / m_board->getHeight());
+    return tileSizeFor(*m_board);
+}
+
+int BoardPanel::tileSizeFor(const Board& board) const
+{
+    return std::min(width() / board.getWidth(), height() / board.getHeight());
 }
 
 QSize BoardPanel::sizeHint() const
@@ -162,7 +167,7 @@ void BoardPanel::paintEvent(QPaintEvent* /*event*/)
     const auto boardLock = board.lock();
     const int w = board.getWidth();
     const int h = board.getHeight();
-    const int s = std::min(width() / w, height() / h);
+    const int s = tileSizeFor(board);
     if (s <= 0)
         return;
 
@@ -230,7 +235,7 @@ void BoardPanel::leftClick(QPoint point)
             return;
         Board& board = *m_board;
         const int h = board.getHeight();
-        const int s = std::min(width() / board.getWidth(), height() / h);
+        const int s = tileSizeFor(board);
         if (s <= 0)
             return;
         const Position square(floorDiv(point.x(), s), h - 1 - floorDiv(point.y(), s));

@@ -92,6 +92,8 @@ private:
     // Any thread: asks the event thread for one paint; a burst of requests makes one paint.
     void requestRepaint();
     void updateSize();
+    // tileSize for a board, without taking m_mutex.
+    int tileSizeFor(const Board& board) const;
     // The size the layout is asked for; not virtual, so the constructor may use it.
     QSize preferredSize() const;
     void leftClick(QPoint point);
