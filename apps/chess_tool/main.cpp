@@ -7,6 +7,9 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string>
+
+#include "common/StandardOptions.h"
 
 namespace {
 
@@ -14,11 +17,48 @@ const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|be
                           "[--variant standard|gothic] "
                           "[--moves \"e2e4 e7e5 ...\"] ...";
 
+const std::string HELP = std::string(R"(Usage: chess-tool COMMAND [OPTION]... [DEPTH]
+Check the rules and the computer player of the chess game from the command line.
+
+A position is a board and the moves played from its starting setup. A bad move, variant,
+option or number is one line on standard error and exit status 2.
+
+Commands:
+  moves     the legal moves of the side to move, in the engine's order, then
+            "status: check|checkmate|stalemate|none"
+  perft DEPTH
+            the leaf count under each root move, then "nodes: N"
+  eval      the computer player's evaluation terms and their weighted total (--side)
+  search    one computer turn for the side to move: best move, score, nodes, time
+  selfplay  computer against computer: each game's moves and result
+  bench     a fixed suite of positions searched at depth 4; with --threads 1 the
+            total node count is a signature of the engine
+
+Options:
+      --variant standard|gothic  the board (default standard)
+      --moves "e2e4 e7e5 ..."    moves played from the starting setup
+      --side white|black         the side whose evaluation eval prints
+      --depth D                  search depth (default 4)
+      --threads K                search workers (default one per processor)
+      --seed S                   random seed: repeatable runs with --threads 1
+      --games N                  games selfplay plays (default 1)
+      --max-moves M              moves per selfplay game before it is abandoned
+                                 (default 200)
+)") + chess::app::STANDARD_OPTIONS_HELP
+    + R"(
+Examples:
+  chess-tool perft 3
+  chess-tool moves --variant gothic --moves "e2e4 e7e5"
+  chess-tool search --depth 5 --threads 1 --seed 7
+)";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace chess::tool;
+    if (const auto status = chess::app::answerStandardOptions(argc, argv, "chess-tool", HELP.c_str()))
+        return *status;
     const std::map<std::string, Command> commands = {
         {"moves", movesCommand},
         {"perft", perftCommand},
