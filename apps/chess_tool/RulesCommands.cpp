@@ -4,6 +4,8 @@
 #include "Options.h"
 #include "boards/Notation.h"
 #include "boards/Perft.h"
+#include "fast/FastPerft.h"
+#include "fast/MoveGen.h"
 
 namespace chess::tool {
 
@@ -33,10 +35,14 @@ int perftCommand(const std::vector<std::string>& args, std::ostream& out)
     std::unique_ptr<Board> board = options.position();
     const Side side = sideToMove(*board);
     const MoveList legal = board->allMoves(side, true);
+    // The compact generator wherever it fits the board; the plain walk elsewhere.
+    const bool fast = fast::supportsBoard(board->getWidth(), board->getHeight());
+    fast::Perft counter;
     std::uint64_t total = 0;
     for (const Move& move : legal) {
         board->move(move);
-        const std::uint64_t nodes = perft(*board, Piece::opposite(side), depth - 1);
+        const std::uint64_t nodes = fast ? counter.count(*board, Piece::opposite(side), depth - 1)
+                                         : perft(*board, Piece::opposite(side), depth - 1);
         board->undo();
         out << moveText(move) << ": " << nodes << '\n';
         total += nodes;

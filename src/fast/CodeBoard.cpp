@@ -1,0 +1,261 @@
+#include "fast/CodeBoard.h"
+
+#include <cassert>
+
+#include "core/Move.h"
+
+namespace chess::fast {
+
+namespace {
+
+    // What a square code can do to a square an attack test looks at: bit 0 of a pair for
+    // White, bit 1 for Black; the same table as the board's own attack test.
+    enum AttackBits : std::uint8_t
+    {
+        JUMPS = 1 << 0, // knight, chancellor, archbishop
+        STRAIGHT = 1 << 2, // rook, queen, chancellor
+        DIAGONAL = 1 << 4, // bishop, queen, archbishop
+    };
+
+    constexpr std::array<std::uint8_t, 256> attackTable()
+    {
+        std::array<std::uint8_t, 256> table {};
+        for (int black = 0; black < 2; ++black) {
+            auto set = [&](PieceKind kind, int bits) {
+                const std::uint8_t code = SquareCode::of(kind, black ? Side::BLACK : Side::WHITE);
+                table[code] = static_cast<std::uint8_t>(bits << black);
+            };
+            set(PieceKind::KNIGHT, JUMPS);
+            set(PieceKind::ROOK, STRAIGHT);
+            set(PieceKind::BISHOP, DIAGONAL);
+            set(PieceKind::QUEEN, STRAIGHT | DIAGONAL);
+            set(PieceKind::CHANCELLOR, STRAIGHT | JUMPS);
+            set(PieceKind::ARCHBISHOP, DIAGONAL | JUMPS);
+        }
+        return table;
+    }
+
+    constexpr std::array<std::uint8_t, 256> ATTACKS = attackTable();
+
+    bool isKing(std::uint8_t code)
+    {
+        return code != SquareCode::EMPTY && code != SquareCode::OFF
+            && SquareCode::kindOf(code) == PieceKind::KING;
+    }
+
+    Side sideOf(std::uint8_t code)
+    {
+        return (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
+    }
+
+} // namespace
+
+void CodeBoard::load(const Board& board)
+{
+    m_width = board.getWidth();
+    m_height = board.getHeight();
+    m_stride = board.codeStride();
+    const std::size_t cells
+        = static_cast<std::size_t>(m_stride * (m_height + 2 * SquareCode::BORDER));
+    const std::uint8_t* codes = board.squareCodes();
+    m_cells.assign(codes, codes + cells);
+    m_moved.assign(cells, 0);
+    m_column.assign(cells, -1);
+    m_row.assign(cells, -1);
+    m_kingCount = { 0, 0 };
+    m_kingCell = { -1, -1 };
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const auto c = static_cast<std::size_t>(codeIndex(x, y));
+            m_column[c] = static_cast<std::int8_t>(x);
+            m_row[c] = static_cast<std::int8_t>(y);
+            const Piece* p = board.getPiece(Position(x, y));
+            if (!p)
+                continue;
+            m_moved[c] = p->moved() ? 1 : 0;
+            if (p->kind() == PieceKind::KING) {
+                const std::size_t s = slot(p->getSide());
+                if (m_kingCount[s]++ == 0)
+                    m_kingCell[s] = static_cast<int>(c);
+            }
+        }
+    }
+    m_jumpOffsets = board.jumpOffsets();
+    m_lineOffsets = board.lineOffsets();
+    m_undo.clear();
+    m_undo.reserve(256);
+
+    // En passant follows the last move when it advanced a pawn two squares straight: the pawns
+    // moving against that advance may take it (the rule Pawn::addMoves reads off the history).
+    setPassant(-1, Side::WHITE);
+    const Move* last = board.last();
+    if (last && last->isRelocate()) {
+        const Position o = *last->getOrigin();
+        const Position t = *last->getDest();
+        const int rows = o.y - t.y;
+        const Piece* p = board.inRange(t) ? board.getPiece(t) : nullptr;
+        if (o.x == t.x && (rows == 2 || rows == -2) && p && p->kind() == PieceKind::PAWN)
+            setPassant(codeIndex(t.x, t.y), rows > 0 ? Side::WHITE : Side::BLACK);
+    }
+}
+
+int CodeBoard::checkedKing(Side side) const
+{
+    const std::size_t s = slot(side);
+    if (m_kingCount[s] == 0)
+        return -1;
+    const std::uint8_t king = SquareCode::of(PieceKind::KING, side);
+    if (m_kingCount[s] == 1 && m_kingCell[s] >= 0 && code(m_kingCell[s]) == king)
+        return m_kingCell[s];
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            if (code(codeIndex(x, y)) == king)
+                return codeIndex(x, y);
+        }
+    }
+    return -1;
+}
+
+bool CodeBoard::isAttacked(int cell, Side attacker) const
+{
+    const std::uint8_t* at = m_cells.data() + cell;
+    const int black = attacker == Side::BLACK ? 1 : 0;
+    const std::uint8_t pawn = SquareCode::of(PieceKind::PAWN, attacker);
+    const std::uint8_t king = SquareCode::of(PieceKind::KING, attacker);
+
+    // A pawn of the attacker captures one row further in its own direction.
+    const int behind = black ? m_stride : -m_stride;
+    if (at[behind - 1] == pawn || at[behind + 1] == pawn)
+        return true;
+
+    const std::uint8_t jumps = static_cast<std::uint8_t>(JUMPS << black);
+    for (const int jump : m_jumpOffsets) {
+        if (ATTACKS[at[jump]] & jumps)
+            return true;
+    }
+    for (int line = 0; line < 8; ++line) {
+        const int step = m_lineOffsets[static_cast<std::size_t>(line)];
+        const std::uint8_t* square = at + step;
+        if (*square == king)
+            return true;
+        while (*square == SquareCode::EMPTY)
+            square += step;
+        const std::uint8_t slides
+            = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);
+        if (ATTACKS[*square] & slides)
+            return true;
+    }
+    return false;
+}
+
+void CodeBoard::noteKingLeaves(std::uint8_t code)
+{
+    if (isKing(code))
+        --m_kingCount[slot(sideOf(code))];
+}
+
+void CodeBoard::noteKingArrives(std::uint8_t code, int cell)
+{
+    if (isKing(code)) {
+        const std::size_t s = slot(sideOf(code));
+        ++m_kingCount[s];
+        m_kingCell[s] = cell;
+    }
+}
+
+void CodeBoard::make(const CompactMove& move)
+{
+    auto& cells = m_cells;
+    auto& moved = m_moved;
+    const std::size_t from = move.from;
+    const std::size_t to = move.to;
+    const std::uint8_t mover = cells[from];
+    Undo undo { move, cells[to], moved[to], moved[from], 0, m_passantVictim, m_passantTaker };
+
+    // The moving piece leaves and arrives; a king on the destination leaves with it.
+    noteKingLeaves(cells[to]);
+    cells[from] = SquareCode::EMPTY;
+    moved[from] = 0;
+    cells[to] = mover;
+    moved[to] = 1;
+    if (isKing(mover))
+        m_kingCell[slot(sideOf(mover))] = static_cast<int>(to);
+    setPassant(-1, Side::WHITE);
+
+    switch (move.type) {
+    case MoveType::NORMAL:
+        break;
+    case MoveType::DOUBLE:
+        setPassant(static_cast<int>(to), row(move.to) > row(move.from) ? Side::BLACK : Side::WHITE);
+        break;
+    case MoveType::PROMOTION:
+        // The arrived pawn is removed and a new, unmoved queen created in its place.
+        cells[to] = SquareCode::of(PieceKind::QUEEN, sideOf(mover));
+        moved[to] = 0;
+        break;
+    case MoveType::PASSANT:
+        undo.captured = cells[move.aux];
+        undo.capturedMoved = moved[move.aux];
+        cells[move.aux] = SquareCode::EMPTY;
+        moved[move.aux] = 0;
+        break;
+    case MoveType::CASTLE: {
+        const int rookTo = move.to + (move.to > move.from ? -1 : 1);
+        undo.rookMoved = moved[move.aux];
+        cells[static_cast<std::size_t>(rookTo)] = cells[move.aux];
+        moved[static_cast<std::size_t>(rookTo)] = 1;
+        cells[move.aux] = SquareCode::EMPTY;
+        moved[move.aux] = 0;
+        break;
+    }
+    }
+    m_undo.push_back(undo);
+}
+
+void CodeBoard::unmake()
+{
+    assert(!m_undo.empty());
+    const Undo undo = m_undo.back();
+    m_undo.pop_back();
+    const CompactMove& move = undo.move;
+    auto& cells = m_cells;
+    auto& moved = m_moved;
+    const std::size_t from = move.from;
+    const std::size_t to = move.to;
+    std::uint8_t mover = cells[to];
+    setPassant(undo.passantVictim, undo.passantTaker);
+
+    switch (move.type) {
+    case MoveType::NORMAL:
+    case MoveType::DOUBLE:
+        break;
+    case MoveType::PROMOTION:
+        mover = SquareCode::of(PieceKind::PAWN, sideOf(mover));
+        break;
+    case MoveType::PASSANT:
+        cells[move.aux] = undo.captured;
+        moved[move.aux] = undo.capturedMoved;
+        cells[to] = SquareCode::EMPTY;
+        moved[to] = 0;
+        cells[from] = mover;
+        moved[from] = undo.moverMoved;
+        return;
+    case MoveType::CASTLE: {
+        const auto rookTo = static_cast<std::size_t>(move.to + (move.to > move.from ? -1 : 1));
+        cells[move.aux] = cells[rookTo];
+        moved[move.aux] = undo.rookMoved;
+        cells[rookTo] = SquareCode::EMPTY;
+        moved[rookTo] = 0;
+        break;
+    }
+    }
+    cells[from] = mover;
+    moved[from] = undo.moverMoved;
+    cells[to] = undo.captured;
+    moved[to] = undo.capturedMoved;
+    if (isKing(mover))
+        m_kingCell[slot(sideOf(mover))] = static_cast<int>(from);
+    noteKingArrives(undo.captured, static_cast<int>(to));
+}
+
+} // namespace chess::fast
