@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "common/StandardOptions.h"
+#include "gui/ApplicationIcon.h"
 #include "gui/ChessFrame.h"
 #include "gui/NativeStyle.h"
 
@@ -34,6 +35,9 @@ int Chess::main(int argc, char** argv)
     if (const auto status = app::answerStandardOptions(argc, argv, "chess", HELP.c_str()))
         return *status;
     QApplication app(argc, argv);
+    // The desktop entry's name, which Wayland compositors match the window with.
+    QGuiApplication::setDesktopFileName(QLatin1String(gui::APPLICATION_ID));
+    QApplication::setWindowIcon(gui::applicationIcon());
     gui::installNativeStyle(); // on failure it prints its line and Qt's default style stays
     gui::ChessFrame frame; // shows itself
     const int status = app.exec();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "common/StandardOptions.h"
+#include "gui/ApplicationIcon.h"
 #include "gui/ChessHost.h"
 
 namespace {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         = chess::app::answerStandardOptions(argc, argv, "chess-host", HELP.c_str()))
         return *status;
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(chess::gui::applicationIcon());
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

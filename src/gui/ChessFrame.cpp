@@ -8,6 +8,7 @@
 
 #include "boards/EmptyBoard.h"
 #include "core/Game.h"
+#include "gui/ApplicationIcon.h"
 #include "gui/BoardPanel.h"
 #include "gui/MenuHandler.h"
 #include "gui/NewGame.h"
@@ -19,6 +20,7 @@ ChessFrame::ChessFrame()
     : m_emptyBoard(std::make_unique<EmptyBoard>())
 {
     setWindowTitle(QStringLiteral("Chess"));
+    setWindowIcon(applicationIcon());
     // The window always takes its content's preferred size: not resizable by the user, and it
     // follows the board view when a game of another width begins.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

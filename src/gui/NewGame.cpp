@@ -10,6 +10,7 @@
 #include "boards/Gothic.h"
 #include "boards/StandardBoard.h"
 #include "core/Game.h"
+#include "gui/ApplicationIcon.h"
 #include "gui/BoardSelector.h"
 #include "gui/ChessFrame.h"
 #include "gui/PlayerSelector.h"
@@ -27,6 +28,7 @@ NewGame::NewGame(ChessFrame& owner)
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setWindowTitle(QStringLiteral("New game"));
+    setWindowIcon(applicationIcon());
     setModal(true);
     // Placed before it has a size: its top-left corner goes to the window's centre and stays
     // there when the dialog takes its size.

@@ -249,38 +249,57 @@ namespace {
 
 } // namespace
 
-QImage drawFigure(const QString& kind, bool white, int size)
+std::vector<Layer> figureLayers(const QString& kind, bool white)
 {
     const QColor body = white ? QColor(246, 246, 246) : QColor(52, 52, 52);
     const QColor outline = white ? QColor(24, 24, 24) : QColor(8, 8, 8);
     const QColor detail = white ? outline : QColor(214, 214, 214);
 
+    const Figure figure = figureOf(kind);
+    std::vector<Layer> layers;
+    for (const QPainterPath& shape : figure.shapes)
+        layers.push_back({ shape, body, outline, 7 });
+    for (const QPainterPath& d : figure.details)
+        layers.push_back({ d, {}, detail, 5 });
+    if (!white) {
+        for (const QPainterPath& d : figure.accents)
+            layers.push_back({ d, {}, detail, 4 });
+    }
+    for (const QPainterPath& d : figure.dots)
+        layers.push_back({ d, detail, {}, 0 });
+    return layers;
+}
+
+void paintLayers(QPainter& painter, const std::vector<Layer>& layers)
+{
+    for (const Layer& layer : layers) {
+        if (layer.stroke.isValid())
+            painter.setPen(QPen(layer.stroke, layer.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        else
+            painter.setPen(Qt::NoPen);
+        painter.setBrush(layer.fill.isValid() ? QBrush(layer.fill) : QBrush(Qt::NoBrush));
+        painter.drawPath(layer.path);
+    }
+}
+
+std::vector<Layer> placed(const std::vector<Layer>& layers, qreal scale, QPointF offset)
+{
+    QTransform place;
+    place.translate(offset.x(), offset.y()).scale(scale, scale);
+    std::vector<Layer> result;
+    for (const Layer& layer : layers)
+        result.push_back({ place.map(layer.path), layer.fill, layer.stroke, layer.width * scale });
+    return result;
+}
+
+QImage drawFigure(const QString& kind, bool white, int size)
+{
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 200.0, size / 200.0);
-
-    const Figure figure = figureOf(kind);
-    QPen edge(outline, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    for (const QPainterPath& shape : figure.shapes) {
-        painter.setPen(edge);
-        painter.setBrush(body);
-        painter.drawPath(shape);
-    }
-    painter.setPen(QPen(detail, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    for (const QPainterPath& d : figure.details)
-        painter.drawPath(d);
-    if (!white) {
-        painter.setPen(QPen(detail, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (const QPainterPath& d : figure.accents)
-            painter.drawPath(d);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(detail);
-    for (const QPainterPath& d : figure.dots)
-        painter.drawPath(d);
+    paintLayers(painter, figureLayers(kind, white));
     return image;
 }
 

@@ -2,6 +2,10 @@
 // Draws the sixteen piece pictures into OUTDIR as Kind-SIDE.png, 200 x 200. Four are palette
 // pictures with a transparency table, the rest grey with alpha. With SHEET, also composes a
 // contact sheet of the written files on light and dark squares at several sizes.
+//
+// piecegen --icon NAME OUTDIR
+// Draws the application icon into OUTDIR as NAME.svg and as NAME.png in the folders 48, 64, 128
+// and 256 (pixels square).
 #include <iostream>
 
 #include <QCoreApplication>
@@ -10,6 +14,7 @@
 #include <QPainter>
 
 #include "Figures.h"
+#include "Icon.h"
 #include "PngWriter.h"
 
 namespace {
@@ -62,13 +67,39 @@ QImage contactSheet(const QDir& dir)
     return sheet;
 }
 
+int writeIcon(const QString& name, const QDir& dir)
+{
+    const QString svg = dir.filePath(name + ".svg");
+    if (!piecegen::writeSvg(piecegen::iconLayers(), svg)) {
+        std::cout << "Cannot write " << svg.toStdString() << std::endl;
+        return 1;
+    }
+    for (int size : { 48, 64, 128, 256 }) {
+        const QString folder = QString::number(size);
+        const QString png = dir.filePath(folder + "/" + name + ".png");
+        if (!dir.mkpath(folder) || !piecegen::drawIcon(size).save(png)) {
+            std::cout << "Cannot write " << png.toStdString() << std::endl;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--icon")) {
+        const QDir dir(QString::fromLocal8Bit(argv[3]));
+        if (!dir.exists()) {
+            std::cout << "No such directory: " << argv[3] << std::endl;
+            return 1;
+        }
+        return writeIcon(QString::fromLocal8Bit(argv[2]), dir);
+    }
     if (argc < 2 || argc > 3) {
-        std::cout << "usage: piecegen OUTDIR [SHEET.png]" << std::endl;
+        std::cout << "usage: piecegen OUTDIR [SHEET.png] | piecegen --icon NAME OUTDIR" << std::endl;
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
