@@ -24,15 +24,14 @@ A position is a board and the moves played from its starting setup. A bad move, 
 option or number is one line on standard error and exit status 2.
 
 Commands:
-  moves     the legal moves of the side to move, in the engine's order, then
-            "status: check|checkmate|stalemate|none"
-  perft DEPTH
-            the leaf count under each root move, then "nodes: N"
-  eval      the computer player's evaluation terms and their weighted total (--side)
-  search    one computer turn for the side to move: best move, score, nodes, time
-  selfplay  computer against computer: each game's moves and result
-  bench     a fixed suite of positions searched at depth 4; with --threads 1 the
-            total node count is a signature of the engine
+  moves        the legal moves of the side to move, in the engine's order, then
+               "status: check|checkmate|stalemate|none"
+  perft DEPTH  the leaf count under each root move, then "nodes: N"
+  eval         the computer player's evaluation terms and their weighted total (--side)
+  search       one computer turn for the side to move: best move, score, nodes, time
+  selfplay     computer against computer: each game's moves and result
+  bench        a fixed suite of positions searched at depth 4; with --threads 1 the
+               total node count is a signature of the engine
 
 Options:
       --variant standard|gothic  the board (default standard)

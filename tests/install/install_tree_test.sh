@@ -23,6 +23,10 @@ done
 for program in "${answering[@]}"; do
   out=$(env -u DISPLAY timeout 10 "$prefix/bin/$program" --version 2>&1)
   [ "$out" = "$program $version" ] || fail "installed $program --version printed '$out'"
+  # The manual page, made from --help: its header names the program and the version.
+  page="$prefix/share/man/man6/$program.6.gz"
+  zcat "$page" 2>/dev/null | grep -q "^\.TH ${program^^} \"6\" .* \"$program $version\"" \
+    || fail "no manual page $program(6) for $version"
 done
 [ "$("$prefix/bin/chess-tool" perft 3 | tail -n 1)" = "nodes: 8902" ] \
   || fail "installed chess-tool perft 3 is not 8902 nodes"
