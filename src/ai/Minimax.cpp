@@ -107,17 +107,22 @@ void Minimax::setConsole(std::ostream* console)
     m_console = console;
 }
 
+void Minimax::stop()
+{
+    m_stop.store(true, std::memory_order_relaxed);
+}
+
 void Minimax::setActive(std::unique_ptr<Board> board, Side side, TurnId turn)
 {
-    const Result result = playTurn(std::move(board), side, turn);
+    const Result result = playTurn(std::move(board), side, turn, {});
     // Without a legal move there is nothing to answer; the game never asks for one.
     if (result.move && m_game)
         m_game->move(*result.move, turn);
 }
 
-Minimax::Result Minimax::think(std::unique_ptr<Board> board, Side side)
+Minimax::Result Minimax::think(std::unique_ptr<Board> board, Side side, std::stop_token stopToken)
 {
-    return playTurn(std::move(board), side, std::nullopt);
+    return playTurn(std::move(board), side, std::nullopt, std::move(stopToken));
 }
 
 bool Minimax::isWanted() const
@@ -126,14 +131,22 @@ bool Minimax::isWanted() const
 }
 
 Minimax::Result Minimax::playTurn(
-    std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn)
+    std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn, std::stop_token stopToken)
 {
     std::lock_guard turnLock(m_turnMutex);
     Result result;
+    // Lowered before the game is asked whether it still wants the turn: an end or undo after
+    // that question raises it again.
+    m_stop.store(false, std::memory_order_relaxed);
+    // Runs at once when the stop was requested before.
+    const std::stop_callback onStop(stopToken, [this] { stop(); });
     // Written before the workers start and only read while they run.
     m_turn = turn;
-    if (!isWanted())
+    if (!isWanted()) {
+        result.stopped = true;
         return result; // overtaken before it began: nothing to search or show
+    }
+    std::optional<Move> firstTaken;
     {
         std::lock_guard lock(m_mutex);
         m_turnBoard = std::move(board);
@@ -141,6 +154,8 @@ Minimax::Result Minimax::playTurn(
         m_side = side;
         m_moves.emplace(m_turnBoard->allMoves(side, true));
         m_moves->shuffle(m_random);
+        if (const Move* first = m_moves->peek())
+            firstTaken = *first;
         if (m_progress) {
             m_progress->setValue(0);
             m_progress->setMaximum(static_cast<int>(m_moves->size()) - 1);
@@ -149,6 +164,7 @@ Minimax::Result Minimax::playTurn(
         m_startTime = wallClockMillis();
         m_selected.reset();
         m_bestScore = NEGATIVE_INFINITY;
+        m_cutShort = false;
     }
 
     const int k = m_workerCount > 0
@@ -172,8 +188,9 @@ Minimax::Result Minimax::playTurn(
         *m_console << "Took " << numberText(seconds) << " seconds." << std::endl;
 
     std::lock_guard lock(m_mutex);
-    result.move = m_selected;
+    result.move = m_selected ? m_selected : firstTaken;
     result.score = m_bestScore;
+    result.stopped = m_cutShort;
     for (const std::uint64_t n : nodes)
         result.nodes += n;
     result.seconds = seconds;
@@ -185,8 +202,10 @@ std::optional<Move> Minimax::getNextMove()
 {
     const bool wanted = isWanted(); // asks the game, so not under this player's lock
     std::lock_guard lock(m_mutex);
-    if (!wanted)
+    if (!wanted || m_stop.load(std::memory_order_relaxed)) {
+        m_cutShort = m_cutShort || !m_moves->isEmpty();
         m_moves->clear();
+    }
     if (m_moves->isEmpty())
         return std::nullopt;
     if (m_progress)
@@ -216,13 +235,18 @@ std::uint64_t Minimax::run()
     try {
         std::unique_ptr<Board> board = m_turnBoard->copy();
         const Evaluation evaluation(m_values, m_weights, m_side);
-        Search search(*board, evaluation);
+        Search search(*board, evaluation, &m_stop);
         const Side opponent = Piece::opposite(m_side);
         while (std::optional<Move> move = getNextMove()) {
             board->move(*move);
             const double bound = readBestScore();
             const double v = search.search(m_maxDepth - 1, opponent, NEGATIVE_INFINITY, -bound);
             board->undo();
+            if (search.stopped()) {
+                std::lock_guard lock(m_mutex);
+                m_cutShort = true;
+                break;
+            }
             report(*move, -v);
         }
         return search.nodes();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string_view>
 
 #include "ai/Evaluation.h"
@@ -29,7 +31,11 @@ namespace chess::ai {
 // Threads: setActive runs on the game's turn thread (or the thread that called undo) and
 // starts and joins the workers itself; one turn runs at a time per player. The player's lock
 // guards the queue of root moves, the best move and score, and the progress updates; the
-// settings are fixed at construction and only read afterwards.
+// settings are fixed at construction and only read afterwards. stop() may come from any thread.
+//
+// Stopping: a turn ends within a few milliseconds of stop(), of a request on the stop token
+// given to think(), or of its game's undo or end (the game calls stop()). The workers then
+// abandon the root moves they are searching and take no more; the result is marked `stopped`.
 class Minimax : public Player
 {
 public:
@@ -38,6 +44,11 @@ public:
 
     // What one turn found: the move to play (absent when the side has no legal move), its
     // score, the number of searched positions and the workers used.
+    //
+    // A stopped turn has `stopped` set: `move` is then the best of the root moves searched in
+    // full, with its score, or, when none was, the first root move taken with a score of
+    // -infinity (absent only if the turn was overtaken before it began); `nodes` counts what
+    // was searched.
     struct Result
     {
         std::optional<Move> move;
@@ -45,6 +56,7 @@ public:
         std::uint64_t nodes = 0;
         double seconds = 0.0;
         int workers = 0;
+        bool stopped = false;
     };
 
     // With the packed "default" configuration.
@@ -63,9 +75,15 @@ public:
     void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) override;
     void setGame(Game* game) override;
     void setBoard(Board& board) override;
+    // Ends the turn being searched now, if any, within a few milliseconds; setActive then
+    // answers with the stopped result, and think() returns it. Any thread. A turn that begins
+    // after the call is not affected: to stop a turn that may not have begun yet, pass a
+    // stop token to think().
+    void stop() override;
 
-    // One turn without a game: everything setActive does except answering.
-    Result think(std::unique_ptr<Board> board, Side side);
+    // One turn without a game: everything setActive does except answering. A stop requested
+    // on `stopToken`, before or during the turn, stops it as stop() would.
+    Result think(std::unique_ptr<Board> board, Side side, std::stop_token stopToken = {});
 
     // Between turns only. Workers per turn; 0 (the default) means one per processor.
     void setWorkerCount(int count);
@@ -82,7 +100,8 @@ public:
 
 private:
     // One turn; `turn` is the game's number for it, absent for think().
-    Result playTurn(std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn);
+    Result playTurn(std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn,
+        std::stop_token stopToken);
     // False once an undo or an end has overtaken the turn being searched: its answer would be
     // dropped, so the workers stop taking root moves and the status bar is left alone.
     bool isWanted() const;
@@ -110,12 +129,15 @@ private:
     std::optional<TurnId> m_turn;
     Side m_side = Side::WHITE;
     std::int64_t m_startTime = 0;
+    // Raised by stop(); lowered when a turn begins. Workers read it relaxed, through Search.
+    std::atomic<bool> m_stop { false };
 
     std::mutex m_mutex; // guards everything below, and the progress updates
     Board* m_board = nullptr; // the turn's board, or the one given by setBoard
     std::optional<MoveList> m_moves;
     std::optional<Move> m_selected;
     double m_bestScore = 0.0;
+    bool m_cutShort = false; // a stop abandoned a root move or left some unsearched
 };
 
 } // namespace chess::ai

@@ -1,14 +1,19 @@
 #include "ai/Search.h"
 
+#include <bit>
+
 #include "ai/Evaluation.h"
 #include "core/Board.h"
 #include "pieces/King.h"
 
 namespace chess::ai {
 
-Search::Search(Board& board, const Evaluation& evaluation)
+static_assert(std::has_single_bit(Search::STOP_POLL_INTERVAL));
+
+Search::Search(Board& board, const Evaluation& evaluation, const std::atomic<bool>* stop)
     : m_board(board)
     , m_evaluation(evaluation)
+    , m_stop(stop)
 {}
 
 void Search::generate(Side side, MoveList& list)
@@ -27,7 +32,12 @@ void Search::generate(Side side, MoveList& list)
 
 double Search::search(int depth, Side side, double alpha, double beta)
 {
-    ++m_nodes;
+    // Relaxed: the flag carries no data, and a late look only costs the next interval.
+    if ((++m_nodes & (STOP_POLL_INTERVAL - 1)) == 0 && m_stop
+        && m_stop->load(std::memory_order_relaxed)) {
+        m_stopped = true;
+        return alpha;
+    }
     if (depth == 0)
         return m_evaluation.valuate(m_board);
     const Side opps = Piece::opposite(side);
@@ -52,7 +62,7 @@ double Search::search(int depth, Side side, double alpha, double beta)
         if (-v > best)
             best = -v;
         m_board.undo();
-        if (beta <= best)
+        if (beta <= best || m_stopped)
             return best;
     }
     return best;

@@ -158,14 +158,25 @@ void Game::undo()
         ++m_turnId; // whoever is thinking now answers a position that is gone
         m_board->undo();
     }
+    stopPlayers();
     switchTurns(std::nullopt);
 }
 
 void Game::end()
 {
-    std::lock_guard lock(m_mutex);
-    m_winner.reset();
-    m_done = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_winner.reset();
+        m_done = true;
+    }
+    stopPlayers();
+}
+
+void Game::stopPlayers()
+{
+    m_white->stop();
+    if (m_black != m_white)
+        m_black->stop();
 }
 
 void Game::join()

@@ -44,9 +44,10 @@ public:
     // turn (the player was activated before an undo). The move is not validated.
     void move(const Move& move, TurnId turn);
     // Takes back the last move and gives the turn to the side that made it, on this thread.
-    // Ignored when there is nothing to take back.
+    // Ignored when there is nothing to take back. A player still thinking is told to stop.
     void undo();
-    // Abandons the game: no winner, no further turn, later moves are dropped.
+    // Abandons the game: no winner, no further turn, later moves are dropped. A player still
+    // thinking is told to stop, so join() soon returns.
     void end();
     // Waits for every turn thread the game has started. Not from a turn thread or a player.
     void join();
@@ -70,6 +71,8 @@ private:
     // passes the ticket it was started with and does nothing once an undo has taken its place.
     void switchTurns(std::optional<std::uint64_t> ticket);
     void notifyListeners();
+    // Tells both players that the turn in progress is overtaken; without the lock.
+    void stopPlayers();
 
     GameDisplay* const m_display;
     const std::unique_ptr<Board> m_board;

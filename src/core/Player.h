@@ -29,6 +29,10 @@ public:
     // A board to keep or show without a turn: the game's own board once the game has finished.
     // It stays valid while the game lives.
     virtual void setBoard(Board& board) = 0;
+    // The answer to the turn this player may be thinking about is no longer wanted (an undo or
+    // an end overtook it, or whoever drives the player said so): end it soon. Any thread, any
+    // time, never with the game's lock held; a turn that begins afterwards is not affected.
+    virtual void stop() {}
 };
 
 } // namespace chess

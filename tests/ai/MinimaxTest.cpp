@@ -1,5 +1,6 @@
 #include "ai/Minimax.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -12,6 +13,7 @@
 
 #include "RandomPositions.h"
 #include "ai/NumberText.h"
+#include "ai/Search.h"
 #include "boards/BoardFactory.h"
 #include "core/Game.h"
 #include "core/StatusDisplay.h"
@@ -41,6 +43,11 @@ namespace {
         {
             std::lock_guard lock(m_mutex);
             return m_value;
+        }
+        bool isThinking() const
+        {
+            std::lock_guard lock(m_mutex);
+            return !statuses.empty();
         }
         void setMaximum(int value) override
         {
@@ -107,6 +114,7 @@ namespace {
             EXPECT_EQ(moveText(*result.move), c.best);
             EXPECT_EQ(numberText(result.score), c.score);
             EXPECT_EQ(result.nodes, c.nodes);
+            EXPECT_FALSE(result.stopped);
         }
     }
 
@@ -249,6 +257,73 @@ namespace {
         game->end();
         game->join();
         EXPECT_FALSE(game->isCurrentTurn(whitesTurn));
+    }
+
+    // A Gothic middlegame that takes seconds at depth 5 and far longer at 7.
+    const char* const GOTHIC_MIDDLEGAME = "d2d4 d7d5 d1d3 d8d6 c1g5 c8g4 b1c3 b8c6 j2j4 c6b4";
+
+    bool isLegal(BoardKind kind, const char* moves, const Move& move)
+    {
+        std::unique_ptr<Board> board = position(kind, moves);
+        const MoveList legal = board->allMoves(sideToMove(*board), true);
+        return std::any_of(legal.begin(), legal.end(),
+            [&move](const Move& m) { return moveText(m) == moveText(move); });
+    }
+
+    template <class Condition> bool waitFor(Condition condition)
+    {
+        for (int i = 0; i < 10000 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    }
+
+    // Told to stop, from any side, a deep turn ends within a few milliseconds (the bound is loose
+    // for sanitizer builds on a loaded machine) and still names a legal move.
+    TEST(Minimax, StopEndsTheTurnSoon)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto limit = std::chrono::milliseconds(1000);
+
+        RecordingStatus status;
+        std::shared_ptr<Minimax> deep = player(7, 2, 1, &status);
+        Clock::time_point stopped;
+        std::thread stopper([&] {
+            EXPECT_TRUE(waitFor([&] { return status.isThinking(); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stopped = Clock::now();
+            deep->stop();
+        });
+        const Minimax::Result result
+            = deep->think(position(BoardKind::GOTHIC, GOTHIC_MIDDLEGAME), Side::WHITE);
+        const auto returned = Clock::now();
+        stopper.join();
+        EXPECT_LT(returned - stopped, limit);
+        EXPECT_TRUE(result.stopped);
+        ASSERT_TRUE(result.move);
+        EXPECT_TRUE(isLegal(BoardKind::GOTHIC, GOTHIC_MIDDLEGAME, *result.move));
+
+        // Requested before the turn: at most one look at the flag per worker.
+        std::stop_source source;
+        source.request_stop();
+        const Minimax::Result early = player(7, 2, 1)->think(
+            position(BoardKind::GOTHIC, GOTHIC_MIDDLEGAME), Side::WHITE, source.get_token());
+        EXPECT_TRUE(early.stopped);
+        EXPECT_LE(early.nodes, 2 * Search::STOP_POLL_INTERVAL);
+        ASSERT_TRUE(early.move);
+        EXPECT_TRUE(isLegal(BoardKind::GOTHIC, GOTHIC_MIDDLEGAME, *early.move));
+
+        // The game's end overtakes the computer's turn: joining the game is quick.
+        RecordingStatus shown;
+        const auto game = Game::create(nullptr, position(BoardKind::GOTHIC, GOTHIC_MIDDLEGAME),
+            player(7, 2, 1, &shown), std::make_shared<IdlePlayer>());
+        game->begin();
+        ASSERT_TRUE(waitFor([&] { return shown.isThinking(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto ending = Clock::now();
+        game->end();
+        game->join();
+        EXPECT_LT(Clock::now() - ending, limit);
+        EXPECT_EQ(game->getBoard().moveCount(), 10);
     }
 
 } // namespace

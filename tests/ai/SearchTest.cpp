@@ -1,6 +1,7 @@
 #include "ai/Search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ namespace {
                 }
             }
         }
+    }
+
+    // A lowered flag changes nothing; a raised one is seen at the first look, and the search
+    // unwinds with every move undone and stays stopped.
+    TEST(Search, StopFlagEndsTheSearchAndRestoresTheBoard)
+    {
+        std::unique_ptr<Board> board = test::position(BoardKind::GOTHIC, "e2e4 e7e5 i1h3");
+        ASSERT_TRUE(board);
+        const Evaluation evaluation(VALUES, WEIGHTS, Side::BLACK);
+        Search plain(*board, evaluation);
+        const double value = plain.search(3, Side::BLACK, -INF, INF);
+        ASSERT_GT(plain.nodes(), Search::STOP_POLL_INTERVAL);
+
+        std::atomic<bool> flag { false };
+        Search watched(*board, evaluation, &flag);
+        EXPECT_EQ(watched.search(3, Side::BLACK, -INF, INF), value);
+        EXPECT_EQ(watched.nodes(), plain.nodes());
+        EXPECT_FALSE(watched.stopped());
+
+        flag = true;
+        const Snapshot before(*board);
+        Search stopped(*board, evaluation, &flag);
+        stopped.search(3, Side::BLACK, -INF, INF);
+        EXPECT_TRUE(stopped.stopped());
+        EXPECT_EQ(stopped.nodes(), Search::STOP_POLL_INTERVAL);
+        EXPECT_TRUE(Snapshot(*board) == before);
     }
 
 } // namespace
