@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/StandardOptions.h"
+#include "io/StandardOutput.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ Examples:
 int main(int argc, char** argv)
 {
     using namespace chess::tool;
+    chess::io::watchStandardOutput("chess-tool");
     if (const auto status = chess::app::answerStandardOptions(argc, argv, "chess-tool", HELP.c_str()))
         return *status;
     const std::map<std::string, Command> commands = {

@@ -1,5 +1,5 @@
 // The tuning run: evolves engine configurations over computer-against-computer games until
-// the process is stopped (Ctrl-C or SIGTERM). Reads no arguments.
+// the process is stopped (Ctrl-C or SIGTERM) or its output cannot be written. Reads no arguments.
 
 #include <csignal>
 #include <exception>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ai/OptimizeGA.h"
+#include "io/StandardOutput.h"
 
 int main()
 {
@@ -19,6 +20,8 @@ int main()
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A failed write ends the run as a stop signal would; the exit then reports it.
+    chess::io::watchStandardOutput("chess-tune", [] { kill(getpid(), SIGTERM); });
 
     bool failed = false;
     try {

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Programs whose output is their result fail loudly when it cannot be written: a full device or
+# a closed standard output gives one line on standard error and status 1. A reader that goes
+# away (a broken pipe) ends them quietly, as it ends any Unix tool.
+set -u
+tool=$1 tune=$2
+failures=0
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures+1)); }
+
+# description, expected stderr, status; reads the exit status from $status and stderr from $err
+check() {
+  local description=$1 expected=$2
+  if [ "$status" -ne 1 ] || [ "$(cat "$err")" != "$expected" ]; then
+    fail "$description: status $status, stderr '$(cat "$err")'"
+  fi
+}
+
+commands=(
+  "moves"
+  "perft 2"
+  "eval --side black"
+  "search --depth 2 --threads 1"
+  "selfplay --depth 1 --max-moves 4"
+  "bench --threads 1"
+)
+for command in "${commands[@]}"; do
+  # shellcheck disable=SC2086 # the command's words are meant to split
+  "$tool" $command >/dev/full 2>"$err"; status=$?
+  check "chess-tool $command > /dev/full" "chess-tool: cannot write to standard output: No space left on device"
+  # shellcheck disable=SC2086
+  "$tool" $command >&- 2>"$err"; status=$?
+  check "chess-tool $command >&-" "chess-tool: cannot write to standard output: Bad file descriptor"
+done
+
+# The reader exits before the tool writes: SIGPIPE (status 141), or success if the write won.
+"$tool" perft 3 2>"$err" | true; status=${PIPESTATUS[0]}
+if { [ "$status" -ne 0 ] && [ "$status" -ne 141 ]; } || [ -s "$err" ]; then
+  fail "chess-tool perft 3 | true: status $status, stderr '$(cat "$err")'"
+fi
+
+# The tuning run writes from its first game on: it ends that game and exits within seconds.
+timeout 20 "$tune" >/dev/full 2>"$err"; status=$?
+check "chess-tune > /dev/full" "chess-tune: cannot write to standard output: No space left on device"
+timeout 20 "$tune" >&- 2>"$err"; status=$?
+check "chess-tune >&-" "chess-tune: cannot write to standard output: Bad file descriptor"
+timeout 20 "$tune" 2>"$err" | head -n 1 >/dev/null; status=${PIPESTATUS[0]}
+if [ "$status" -ne 141 ] || [ -s "$err" ]; then
+  fail "chess-tune | head -n 1: status $status, stderr '$(cat "$err")'"
+fi
+
+[ $failures -eq 0 ] && echo "all passed"
+[ $failures -eq 0 ]
