@@ -6,6 +6,18 @@
 
 namespace chess {
 
+namespace {
+
+    // Turn numbers are unique in the process, not only in one game: an answer or a click meant
+    // for a game that has been replaced can never be taken for a turn of the next one.
+    TurnId nextTurnId()
+    {
+        static std::atomic<TurnId> last { 0 };
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+} // namespace
+
 std::shared_ptr<Game> Game::create(GameDisplay* display, std::unique_ptr<Board> board,
     std::shared_ptr<Player> white, std::shared_ptr<Player> black)
 {
@@ -97,7 +109,7 @@ void Game::switchTurns(std::optional<std::uint64_t> ticket)
             return;
         m_switchPending = false;
         m_turn = Piece::opposite(m_turn);
-        turn = ++m_turnId;
+        turn = m_turnId = nextTurnId();
         side = m_turn;
         if (m_display) {
             m_display->getProgress().setValue(0);
@@ -113,7 +125,7 @@ void Game::move(const Move& move, TurnId turn)
     std::unique_lock lock(m_mutex);
     if (m_done || turn != m_turnId)
         return;
-    ++m_turnId; // one answer per turn
+    m_turnId = nextTurnId(); // one answer per turn
     m_board->move(move);
     const Side opp = Piece::opposite(m_turn);
     const char* result = nullptr;
@@ -155,7 +167,7 @@ void Game::undo()
             m_switchPending = false;
             ++m_switchTicket;
         }
-        ++m_turnId; // whoever is thinking now answers a position that is gone
+        m_turnId = nextTurnId(); // whoever is thinking now answers a position that is gone
         m_board->undo();
     }
     stopPlayers();

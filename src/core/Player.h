@@ -10,8 +10,9 @@ namespace chess {
 class Board;
 class Game;
 
-// Numbers the turns of one game. A move is accepted only with the number of the turn that is
-// still running, so a player that answers after an undo or an end is ignored.
+// Numbers the turns of the games. A move is accepted only with the number of the turn that is
+// still running, so a player that answers after an undo or an end is ignored. No number is
+// given twice in a process, so neither is an answer meant for another game.
 using TurnId = std::uint64_t;
 
 // One side's mover: the computer player or the board view for a human.

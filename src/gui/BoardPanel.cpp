@@ -33,6 +33,11 @@ void BoardPanel::setActive(std::unique_ptr<Board> turnBoard, Side currentSide, T
 {
     {
         std::lock_guard lock(m_mutex);
+        // A replaced game may still be passing its last turn on: only the game this view plays
+        // in now (set when a game is made, before it is shown) hands out turns. Asked under the
+        // view's lock, so showGame cannot come in between.
+        if (m_game != nullptr && !m_game->isCurrentTurn(turn))
+            return;
         // The move list points into the board it was made on: drop it before that board goes.
         m_selected.reset();
         m_moves.reset();

@@ -50,6 +50,7 @@ ChessFrame::ChessFrame()
 ChessFrame::~ChessFrame()
 {
     stopGame();
+    m_reaper.join();
 }
 
 void ChessFrame::centre()
@@ -88,12 +89,7 @@ void ChessFrame::startGame(std::shared_ptr<Game> game)
 
 void ChessFrame::stopGame()
 {
-    if (!m_game)
-        return;
-    m_game->end();
-    // A computer player may still be searching for the ended game: its move will be dropped,
-    // and waiting lasts no longer than that search.
-    m_game->join();
+    m_reaper.retire(m_game);
 }
 
 void ChessFrame::undo()

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "core/GameDisplay.h"
+#include "core/GameReaper.h"
 #include "gui/StatusBar.h"
 
 namespace chess {
@@ -24,9 +25,10 @@ class MenuHandler;
 // The main window: the menu bar, the board view and the status bar under it, sized to the
 // board and not resizable. It is also the display the game reports to.
 //
-// Owns the board view, the status bar, the menu handler and the current game. Everything here
-// runs on the event thread except the GameDisplay operations, which the game calls from its
-// turn threads too: they only store, or hand the change to the event thread.
+// Owns the board view, the status bar, the menu handler, the current game and the games it
+// replaced, which wind down on the reaper's thread: the event thread never waits for a search.
+// Everything here runs on the event thread except the GameDisplay operations, which the games
+// call from their turn threads too: they only store, or hand the change to the event thread.
 class ChessFrame : public QMainWindow, public GameDisplay
 {
 public:
@@ -40,7 +42,8 @@ public:
     void startGame(std::shared_ptr<Game> game);
     // Takes back the last move of the current game.
     void undo();
-    // Ends the current game, waits for its threads and closes the window, which quits.
+    // Ends the current game and closes the window, which quits. Its threads finish off the
+    // event thread; the window waits for them only when it is destroyed.
     void exit();
 
     // The board view as the human player; the window keeps it alive, the pointer does not.
@@ -59,8 +62,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Ends the current game and joins its threads, so none of them reports to a widget that
-    // is going away or delivers a move into the next game.
+    // Ends the current game and hands it to the reaper. Its move is dropped, its player told to
+    // stop; its threads report to the widgets only until they end, which the destructor awaits.
     void stopGame();
     void centre();
 
@@ -69,6 +72,7 @@ private:
     StatusBar* m_progress; // child widget
     std::unique_ptr<MenuHandler> m_handler;
     std::shared_ptr<Game> m_game;
+    GameReaper m_reaper; // joined in the destructor's body, while the widgets still exist
     // Counts the games begun, so that a late endGame of a replaced game is ignored.
     std::atomic<std::uint64_t> m_gameSerial { 0 };
 };

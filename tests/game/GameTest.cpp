@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include "GameFixtures.h"
 #include "boards/BoardFactory.h"
+#include "core/GameReaper.h"
 
 namespace chess::test {
 namespace {
@@ -198,6 +200,105 @@ namespace {
         game->join();
         EXPECT_EQ(game->getBoard().moveCount(), 1);
         EXPECT_EQ(black->activations(), 0u);
+    }
+
+    // Turn numbers are not reused by the next game, so a late answer from a replaced game (whose
+    // player the next game may share) cannot land in it.
+    TEST(GameDecisions, AnswerForAReplacedGameIsDropped)
+    {
+        const auto white = std::make_shared<ScriptedPlayer>();
+        const auto old = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), white,
+            std::make_shared<ScriptedPlayer>());
+        old->begin();
+        const TurnId oldTurn = white->waitFor(1);
+        old->end();
+        old->join();
+
+        const auto game = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), white,
+            std::make_shared<ScriptedPlayer>());
+        game->begin();
+        white->waitFor(2);
+        game->move(legal(game->getBoard(), "e2e4"), oldTurn);
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+        game->end();
+        game->join();
+    }
+
+    // Thinks until the test opens the gate, whatever it is told; counts the stops it was told.
+    class GatedPlayer : public Player
+    {
+    public:
+        void setActive(std::unique_ptr<Board>, Side, TurnId) override
+        {
+            std::unique_lock lock(m_mutex);
+            m_thinking = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+            m_thinking = false;
+        }
+        void setGame(Game*) override {}
+        void setBoard(Board&) override {}
+        void stop() override { ++stops; }
+
+        void waitUntilThinking()
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_thinking; });
+        }
+        void open()
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+            m_changed.notify_all();
+        }
+        bool isThinking()
+        {
+            std::lock_guard lock(m_mutex);
+            return m_thinking;
+        }
+
+        std::atomic<int> stops { 0 };
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        bool m_open = false;
+        bool m_thinking = false;
+    };
+
+    // Retiring ends the game and tells its player to stop, but never waits for it: a player that
+    // will not stop holds up only the reaper's join, and the reaper's destructor.
+    TEST(GameReaper, RetireReturnsAtOnceAndJoinWaitsForTheThreads)
+    {
+        const auto slow = std::make_shared<GatedPlayer>();
+        const auto game = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), slow,
+            std::make_shared<ScriptedPlayer>());
+        {
+            GameReaper reaper;
+            game->begin();
+            slow->waitUntilThinking();
+            reaper.retire(game);
+            reaper.retire(game); // twice is harmless
+            reaper.retire(nullptr);
+            EXPECT_TRUE(game->isDone());
+            EXPECT_GE(slow->stops, 1);
+            EXPECT_TRUE(slow->isThinking());
+
+            std::thread opener([&slow] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                slow->open();
+            });
+            reaper.join();
+            EXPECT_FALSE(slow->isThinking());
+            opener.join();
+
+            // A game retired last is joined by the destructor.
+            const auto second = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD),
+                std::make_shared<ScriptedPlayer>(), std::make_shared<ScriptedPlayer>());
+            second->begin();
+            reaper.retire(second);
+        }
+        EXPECT_EQ(game.use_count(), 1); // the reaper let go of it
     }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gui/ChessFrame.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -262,6 +264,78 @@ TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
     EXPECT_FALSE(view.getSelected());
     frame.exit(); // ends the game and waits for its threads
     EXPECT_TRUE(frame.getGame()->isDone());
+}
+
+// A computer that thinks until the test lets it go, whatever it is told: a search made slow on
+// purpose, not by the machine's load.
+class SlowPlayer : public Player
+{
+public:
+    void setActive(std::unique_ptr<Board> /*board*/, Side /*side*/, TurnId /*turn*/) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_thinking = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+    }
+    void setGame(Game* /*game*/) override {}
+    void setBoard(Board& /*board*/) override {}
+
+    bool isThinking()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_thinking;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_thinking = false;
+    bool m_released = false;
+};
+
+// Replacing or closing a game whose computer is thinking leaves the event thread at once; the
+// window waits for the old threads only when it is destroyed.
+TEST(ChessFrame, NewGameAndExitDuringASlowSearchReturnAtOnce)
+{
+    const auto slow = std::make_shared<SlowPlayer>();
+    const auto slowToo = std::make_shared<SlowPlayer>();
+    {
+        ChessFrame frame;
+        frame.startGame(Game::create(
+            &frame, std::make_unique<StandardBoard>(), slow, std::make_shared<test::IdlePlayer>()));
+        ASSERT_TRUE(waitFor([&] { return slow->isThinking(); }));
+        const auto old = frame.getGame();
+
+        QElapsedTimer timer;
+        timer.start();
+        frame.startGame(Game::create(&frame, std::make_unique<Gothic>(), slowToo,
+            std::make_shared<test::IdlePlayer>()));
+        bool served = false;
+        QTimer::singleShot(0, [&served] { served = true; });
+        ASSERT_TRUE(waitFor([&] { return served; }, 1000));
+        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_TRUE(old->isDone());
+        EXPECT_EQ(frame.getBoardPanel().getBoard().kind(), BoardKind::GOTHIC);
+
+        ASSERT_TRUE(waitFor([&] { return slowToo->isThinking(); }));
+        timer.restart();
+        frame.getMenuHandler().actionPerformed("Exit");
+        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_FALSE(frame.isVisible());
+        EXPECT_TRUE(frame.getGame()->isDone());
+        slow->release();
+        slowToo->release();
+    }
+    // The window is gone and its reaper has joined both games: only the test holds them now.
+    EXPECT_EQ(slow.use_count(), 1);
+    EXPECT_EQ(slowToo.use_count(), 1);
 }
 
 } // namespace chess::gui::chess_frame_test
