@@ -70,7 +70,8 @@ void Game::begin()
     {
         std::lock_guard lock(m_mutex);
         m_done = false;
-        m_turn = Side::BLACK; // the first switch gives the turn to White
+        // The first switch gives the turn to the side to move: White on a fresh board.
+        m_turn = Piece::opposite(nextMover());
         ticket = owePendingSwitch();
     }
     notifyListeners();
@@ -126,25 +127,10 @@ void Game::move(const Move& move, TurnId turn)
     if (m_done || turn != m_turnId)
         return;
     m_turnId = nextTurnId(); // one answer per turn
+    m_redo.clear(); // a new move starts a new line: what was taken back is gone
     m_board->move(move);
-    const Side opp = Piece::opposite(m_turn);
-    const char* result = nullptr;
-    if (m_board->checkmate(opp)) {
-        result = opp == Side::BLACK ? "White wins!" : "Black wins!";
-        m_winner = m_turn;
-    } else if (m_board->stalemate(opp)) {
-        result = "Stalemate!";
-    }
-    if (result) {
-        if (m_display) {
-            m_display->setStatus(result);
-            m_display->endGame();
-        }
-        m_done = true;
-        lock.unlock();
-        m_white->setBoard(*m_board);
-        m_black->setBoard(*m_board);
-        notifyListeners();
+    if (const char* result = judge(m_turn)) {
+        finish(result, lock);
         return;
     }
     const std::uint64_t ticket = owePendingSwitch();
@@ -154,24 +140,174 @@ void Game::move(const Move& move, TurnId turn)
         startTurnThread(ticket);
 }
 
+const char* Game::judge(Side mover)
+{
+    const Side opp = Piece::opposite(mover);
+    if (m_board->checkmate(opp)) {
+        m_winner = mover;
+        return opp == Side::BLACK ? "White wins!" : "Black wins!";
+    }
+    if (m_board->stalemate(opp))
+        return "Stalemate!";
+    return nullptr;
+}
+
+void Game::finish(const char* result, std::unique_lock<std::mutex>& lock)
+{
+    if (m_display) {
+        m_display->setStatus(result);
+        m_display->endGame();
+    }
+    m_done = true;
+    lock.unlock();
+    m_white->setBoard(*m_board);
+    m_black->setBoard(*m_board);
+    notifyListeners();
+}
+
 void Game::undo()
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_done || m_board->moveCount() == 0)
+        if (m_done || !stepBack(1))
             return;
-        if (m_switchPending) {
-            // A move was made and its turn thread has not passed the turn yet: pass it here
-            // instead, so the switch below returns the turn to the side that moved.
-            m_turn = Piece::opposite(m_turn);
-            m_switchPending = false;
-            ++m_switchTicket;
-        }
-        m_turnId = nextTurnId(); // whoever is thinking now answers a position that is gone
-        m_board->undo();
+        m_switchPending = false;
     }
     stopPlayers();
     switchTurns(std::nullopt);
+}
+
+Side Game::sideToMove() const
+{
+    std::lock_guard lock(m_mutex);
+    return nextMover();
+}
+
+Side Game::moverOf(int ply) const
+{
+    return ply % 2 == 0 ? Side::WHITE : Side::BLACK;
+}
+
+std::optional<Side> Game::loneHuman() const
+{
+    const bool white = m_white->isHuman();
+    if (white == m_black->isHuman())
+        return std::nullopt;
+    return white ? Side::WHITE : Side::BLACK;
+}
+
+int Game::takeBackPlies() const
+{
+    const int count = m_board->moveCount();
+    if (m_abandoned || count == 0)
+        return 0;
+    const std::optional<Side> human = loneHuman();
+    if (!human)
+        return 1;
+    // Back to before the human's last move: the computer's replies after it go too, or the
+    // computer would at once play again what was taken back.
+    for (int plies = 1; plies <= count; ++plies) {
+        if (moverOf(count - plies) == *human)
+            return plies;
+    }
+    return 0; // the computer has made the only move so far
+}
+
+int Game::redoPlies() const
+{
+    if (m_abandoned || m_done || m_redo.empty())
+        return 0;
+    const std::optional<Side> human = loneHuman();
+    if (!human)
+        return 1;
+    const int count = m_board->moveCount();
+    const int available = static_cast<int>(m_redo.size());
+    int plies = 1;
+    while (plies < available && moverOf(count + plies) != *human)
+        ++plies;
+    return plies;
+}
+
+bool Game::canTakeBack() const
+{
+    std::lock_guard lock(m_mutex);
+    return takeBackPlies() > 0;
+}
+
+bool Game::canRedo() const
+{
+    std::lock_guard lock(m_mutex);
+    return redoPlies() > 0;
+}
+
+bool Game::stepBack(int plies)
+{
+    if (m_abandoned || plies <= 0 || m_board->moveCount() < plies)
+        return false;
+    // A turn thread not yet run would hand the turn on from a position that is gone.
+    ++m_switchTicket;
+    m_switchPending = true;
+    m_turnId = nextTurnId(); // whoever is thinking now answers a position that is gone
+    for (int i = 0; i < plies; ++i) {
+        m_redo.push_back(*m_board->last());
+        m_board->undo();
+    }
+    // A finished game goes on from the earlier position.
+    m_done = false;
+    m_winner.reset();
+    // The switch that follows flips the turn to the side to move.
+    m_turn = Piece::opposite(nextMover());
+    return true;
+}
+
+void Game::takeBack()
+{
+    std::unique_lock lock(m_mutex);
+    if (!stepBack(takeBackPlies()))
+        return;
+    resumeAfterStep(lock);
+}
+
+void Game::redo()
+{
+    std::unique_lock lock(m_mutex);
+    const int plies = redoPlies();
+    if (plies == 0)
+        return;
+    ++m_switchTicket;
+    m_turnId = nextTurnId(); // a computer thinking now answers a position that is gone
+    for (int i = 0; i < plies; ++i) {
+        const Side mover = nextMover();
+        m_board->move(m_redo.back());
+        m_redo.pop_back();
+        if (const char* result = judge(mover)) {
+            m_turn = mover;
+            m_switchPending = false;
+            finish(result, lock);
+            stopPlayers(); // a computer still thinking about the position that is gone
+            return;
+        }
+    }
+    m_turn = Piece::opposite(nextMover());
+    m_switchPending = true;
+    resumeAfterStep(lock);
+}
+
+void Game::resumeAfterStep(std::unique_lock<std::mutex>& lock)
+{
+    const bool human = playerOf(nextMover()).isHuman();
+    std::optional<std::uint64_t> ticket;
+    if (human)
+        m_switchPending = false;
+    else
+        ticket = owePendingSwitch();
+    lock.unlock();
+    stopPlayers(); // a computer still thinking about the position that is gone
+    notifyListeners();
+    if (human)
+        switchTurns(std::nullopt);
+    else
+        startTurnThread(*ticket);
 }
 
 void Game::end()
@@ -180,6 +316,7 @@ void Game::end()
         std::lock_guard lock(m_mutex);
         m_winner.reset();
         m_done = true;
+        m_abandoned = true;
     }
     stopPlayers();
 }

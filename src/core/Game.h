@@ -24,8 +24,8 @@ class GameListener;
 // it was given alive. The display and the listeners are not owned and must outlive the game's
 // threads (join() waits for them).
 //
-// Threads: move, undo, end and the turn switch up to the board copy are serialised by one lock,
-// which is never held while a player or a listener is called.
+// Threads: move, undo, takeBack, redo, end and the turn switch up to the board copy are
+// serialised by one lock, which is never held while a player or a listener is called.
 class Game : public std::enable_shared_from_this<Game>
 {
 public:
@@ -46,6 +46,16 @@ public:
     // Takes back the last move and gives the turn to the side that made it, on this thread.
     // Ignored when there is nothing to take back. A player still thinking is told to stop.
     void undo();
+    // The player's "Undo": against the computer, back to before the human's last move (the
+    // computer's reply goes with it, and a search for the computer's answer is abandoned);
+    // with two humans or two computers, one move. Also after the game has finished, which then
+    // goes on. Moves taken back can be redone until a new move is made.
+    void takeBack();
+    // The player's "Redo": forward again to the next turn of the human (against the computer),
+    // or one move (two humans or two computers).
+    void redo();
+    [[nodiscard]] bool canTakeBack() const;
+    [[nodiscard]] bool canRedo() const;
     // Abandons the game: no winner, no further turn, later moves are dropped. A player still
     // thinking is told to stop, so join() soon returns.
     void end();
@@ -58,12 +68,37 @@ public:
     Board& getBoard() { return *m_board; }
     bool isDone() const { return m_done.load(); }
     std::optional<Side> getWinner() const;
+    // The side whose turn the game board's position is: White after an even number of moves.
+    Side sideToMove() const;
+    // Whether a person plays `side`.
+    bool isHuman(Side side) const { return playerOf(side).isHuman(); }
 
 private:
     Game(GameDisplay* display, std::unique_ptr<Board> board, std::shared_ptr<Player> white,
         std::shared_ptr<Player> black);
 
     Player& playerOf(Side side) const { return side == Side::WHITE ? *m_white : *m_black; }
+    // The side that makes the move with index `ply` of the history (0 = the first move).
+    Side moverOf(int ply) const;
+    // sideToMove with the lock held.
+    Side nextMover() const { return moverOf(m_board->moveCount()); }
+    // The human side when exactly one side is human.
+    std::optional<Side> loneHuman() const;
+    // How many moves takeBack and redo would step over now; 0 when they cannot. With the lock.
+    int takeBackPlies() const;
+    int redoPlies() const;
+    // Takes `plies` moves back on the game board, keeping them for redo, and leaves the turn
+    // owed to the side to move; false when it cannot. With the lock.
+    bool stepBack(int plies);
+    // After a move was applied with the lock held: the result text when it ended the game,
+    // which is then recorded; nullptr otherwise.
+    const char* judge(Side mover);
+    // Tells the display, the players and the listeners that the game has finished; releases
+    // `lock` first where the players and listeners are called.
+    void finish(const char* result, std::unique_lock<std::mutex>& lock);
+    // Gives the turn to the side to move after a step back or forward: at once on this thread
+    // to a human, on a turn thread to the computer, whose search must not hold up the caller.
+    void resumeAfterStep(std::unique_lock<std::mutex>& lock);
     // Marks a turn switch as owed and returns its ticket; with the lock held.
     std::uint64_t owePendingSwitch();
     void startTurnThread(std::uint64_t ticket);
@@ -87,6 +122,9 @@ private:
     std::uint64_t m_switchTicket = 0;
     bool m_switchPending = false;
     std::optional<Side> m_winner;
+    bool m_abandoned = false; // end() was called: nothing steps back or forward any more
+    // Moves taken back, the most recent last: redo applies them again from the back.
+    std::vector<Move> m_redo;
     // The newest turn thread; each new one joins its predecessor first, so join() need only
     // follow the chain.
     std::thread m_lastThread;

@@ -34,6 +34,9 @@ public:
     // an end overtook it, or whoever drives the player said so): end it soon. Any thread, any
     // time, never with the game's lock held; a turn that begins afterwards is not affected.
     virtual void stop() {}
+    // Whether a person moves for this player: the game's take-back and redo steps are measured
+    // in the moves of its human side.
+    virtual bool isHuman() const { return false; }
 };
 
 } // namespace chess

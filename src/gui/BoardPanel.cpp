@@ -1,9 +1,12 @@
 #include "gui/BoardPanel.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadialGradient>
 
 #include "core/Board.h"
 #include "core/Game.h"
@@ -41,6 +44,7 @@ void BoardPanel::setActive(std::unique_ptr<Board> turnBoard, Side currentSide, T
         // The move list points into the board it was made on: drop it before that board goes.
         m_selected.reset();
         m_moves.reset();
+        m_drag.reset();
         m_ownBoard = std::move(turnBoard);
         m_board = m_ownBoard.get();
         m_side = currentSide;
@@ -65,6 +69,7 @@ void BoardPanel::setBoard(Board& board)
             return;
         m_selected.reset();
         m_moves.reset();
+        m_drag.reset();
         m_board = &board;
         m_ownBoard.reset();
         m_mode = Mode::WAIT;
@@ -78,6 +83,7 @@ void BoardPanel::showGame(Game& game)
         std::lock_guard lock(m_mutex);
         m_selected.reset();
         m_moves.reset();
+        m_drag.reset();
         m_game = &game;
         m_gameBoard = &game.getBoard();
         m_board = m_gameBoard;
@@ -162,13 +168,30 @@ void BoardPanel::requestRepaint()
     }
 }
 
+QPoint BoardPanel::squareCorner(Position square, int tile, int width, int height) const
+{
+    // White's home row at the bottom; flipped, Black's, with the files running right to left.
+    const int column = m_flipped ? width - 1 - square.x : square.x;
+    const int row = m_flipped ? square.y : height - 1 - square.y;
+    return { column * tile, row * tile };
+}
+
+Position BoardPanel::squareAt(QPoint point, int tile, int width, int height) const
+{
+    const int column = floorDiv(point.x(), tile);
+    const int row = floorDiv(point.y(), tile);
+    if (m_flipped)
+        return { width - 1 - column, row };
+    return { column, height - 1 - row };
+}
+
 void BoardPanel::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
 
     std::lock_guard lock(m_mutex);
-    const Board& board = *m_board;
+    Board& board = *m_board;
     const auto boardLock = board.lock();
     const int w = board.getWidth();
     const int h = board.getHeight();
@@ -176,16 +199,26 @@ void BoardPanel::paintEvent(QPaintEvent* /*event*/)
     if (s <= 0)
         return;
 
-    // Coloured by screen row and column: the top-left square is light, White's a1 dark.
+    // Coloured by screen row and column: the top-left square is light, White's a1 dark, and
+    // stays dark when the board is flipped (an even number of rows and columns).
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c)
             painter.fillRect(c * s, r * s, s, s, (c + r) % 2 == 0 ? LIGHT : DARK);
     }
 
+    for (const Side side : { Side::WHITE, Side::BLACK }) {
+        if (const auto king = board.findKing(side); king && board.check(side))
+            markCheck(painter, squareCorner(*king, s, w, h), s);
+    }
+    drawCoordinates(painter, s, w, h);
+
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (const Piece* piece = board.getPiece(Position(x, y)))
-                painter.drawImage(QPoint(x * s, (h - 1 - y) * s), pieceImage(*piece, s));
+            const Position square(x, y);
+            if (m_drag && m_drag->dragging && m_drag->from == square)
+                continue; // drawn under the pointer below
+            if (const Piece* piece = board.getPiece(square))
+                painter.drawImage(squareCorner(square, s, w, h), pieceImage(*piece, s));
         }
     }
 
@@ -193,40 +226,166 @@ void BoardPanel::paintEvent(QPaintEvent* /*event*/)
     if (const Move* last = board.last()) {
         painter.setPen(QPen(LAST, 1));
         if (const auto origin = last->getOrigin())
-            highlight(painter, *origin, s, h);
+            highlight(painter, squareCorner(*origin, s, w, h), s);
         if (const auto dest = last->getDest())
-            highlight(painter, *dest, s, h);
+            highlight(painter, squareCorner(*dest, s, w, h), s);
     }
 
     // Drawn last, so a destination that is also a square of the last move shows as one.
     if (m_selected) {
         painter.setPen(QPen(SELECTED, 1));
-        highlight(painter, *m_selected, s, h);
+        highlight(painter, squareCorner(*m_selected, s, w, h), s);
         if (m_moves) {
             painter.setPen(QPen(MOVEMENT, 1));
             for (const Move& move : *m_moves) {
                 if (const auto dest = move.getDest())
-                    highlight(painter, *dest, s, h);
+                    highlight(painter, squareCorner(*dest, s, w, h), s);
             }
         }
     }
+
+    if (m_drag && m_drag->dragging) {
+        if (const Piece* piece = board.getPiece(m_drag->from))
+            painter.drawImage(m_drag->point - QPoint(s / 2, s / 2), pieceImage(*piece, s));
+    }
 }
 
-void BoardPanel::highlight(QPainter& painter, Position square, int tile, int height) const
+void BoardPanel::markCheck(QPainter& painter, QPoint corner, int tile)
 {
-    const int px = square.x * tile;
-    const int py = (height - 1 - square.y) * tile;
+    // A red glow strong in the middle and a red band along the edge: the glow shows on the light
+    // squares, the band, brighter than any square, on the dark ones too.
+    const QRectF square(corner, QSizeF(tile, tile));
+    QRadialGradient glow(square.center(), tile * 0.6);
+    glow.setColorAt(0.0, QColor(0xFF, 0x00, 0x00, 0xE0));
+    glow.setColorAt(0.6, QColor(0xFF, 0x00, 0x00, 0x90));
+    glow.setColorAt(1.0, QColor(0xFF, 0x00, 0x00, 0x00));
+    painter.fillRect(square, glow);
+    painter.fillRect(QRect(corner, QSize(tile, tile)).adjusted(0, 0, 0, -tile + 2), CHECK);
+    painter.fillRect(QRect(corner, QSize(tile, tile)).adjusted(0, tile - 2, 0, 0), CHECK);
+    painter.fillRect(QRect(corner, QSize(tile, tile)).adjusted(0, 0, -tile + 2, 0), CHECK);
+    painter.fillRect(QRect(corner, QSize(tile, tile)).adjusted(tile - 2, 0, 0, 0), CHECK);
+}
+
+void BoardPanel::drawCoordinates(QPainter& painter, int tile, int width, int height) const
+{
+    // Small enough to sit in a corner beside the piece picture; too small to read below that.
+    const int pixels = tile / 5;
+    if (pixels < 7)
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(pixels);
+    painter.setFont(font);
+    const int margin = std::max(1, tile / 25);
+    // Each label in the other square colour, so it reads on either.
+    const auto colourAt
+        = [](int column, int row) { return (column + row) % 2 == 0 ? DARK : LIGHT; };
+    for (int c = 0; c < width; ++c) {
+        const int file = m_flipped ? width - 1 - c : c;
+        const QRect cell(c * tile, (height - 1) * tile, tile, tile);
+        painter.setPen(colourAt(c, height - 1));
+        painter.drawText(cell.adjusted(margin, margin, -margin, 0),
+            Qt::AlignRight | Qt::AlignBottom, QString(QChar('a' + file)));
+    }
+    for (int r = 0; r < height; ++r) {
+        const int rank = m_flipped ? r + 1 : height - r;
+        const QRect cell(0, r * tile, tile, tile);
+        painter.setPen(colourAt(0, r));
+        painter.drawText(
+            cell.adjusted(margin, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(rank));
+    }
+}
+
+void BoardPanel::highlight(QPainter& painter, QPoint corner, int tile)
+{
     // Outlines of width a cover a + 1 pixels: three nested ones make a band three pixels wide,
     // two pixels inside the square's edge.
     for (int i = PADDING; i < THICKNESS + PADDING; ++i)
-        painter.drawRect(px + i, py + i, tile - 1 - 2 * i, tile - 1 - 2 * i);
+        painter.drawRect(corner.x() + i, corner.y() + i, tile - 1 - 2 * i, tile - 1 - 2 * i);
+}
+
+void BoardPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_drag.reset();
+    if (m_mode == Mode::WAIT)
+        return;
+    const int s = tileSizeFor(*m_board);
+    if (s <= 0)
+        return;
+    const QPoint point = event->position().toPoint();
+    const Position square = squareAt(point, s, m_board->getWidth(), m_board->getHeight());
+    if (!m_board->inRange(square))
+        return;
+    if (const Piece* piece = m_board->getPiece(square); piece && piece->getSide() == m_side)
+        m_drag = Drag { square, point, false };
+}
+
+void BoardPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_drag || !(event->buttons() & Qt::LeftButton))
+            return;
+        const QPoint point = event->position().toPoint();
+        if (!m_drag->dragging) {
+            if ((point - m_drag->point).manhattanLength() < QApplication::startDragDistance())
+                return;
+            if (m_mode == Mode::WAIT)
+                return;
+            // Picking a piece up selects it, so its destinations are framed while it travels.
+            if (m_selected != m_drag->from) {
+                m_selected = m_drag->from;
+                m_moves = m_board->getPiece(m_drag->from)->getMoves(true);
+            }
+            m_drag->dragging = true;
+        }
+        m_drag->point = point;
+    }
+    update();
 }
 
 void BoardPanel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        leftClick(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        std::optional<Drag> drag;
+        {
+            std::lock_guard lock(m_mutex);
+            drag = std::exchange(m_drag, std::nullopt);
+        }
+        if (drag && drag->dragging)
+            drop(event->position().toPoint());
+        else
+            leftClick(event->position().toPoint());
+    }
     update();
+}
+
+void BoardPanel::clearSelection()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_selected.reset();
+        m_moves.reset();
+        m_drag.reset();
+    }
+    update();
+}
+
+void BoardPanel::setFlipped(bool flipped)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_flipped = flipped;
+    }
+    update();
+}
+
+bool BoardPanel::isFlipped() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_flipped;
 }
 
 void BoardPanel::leftClick(QPoint point)
@@ -239,11 +398,10 @@ void BoardPanel::leftClick(QPoint point)
         if (m_mode == Mode::WAIT)
             return;
         Board& board = *m_board;
-        const int h = board.getHeight();
         const int s = tileSizeFor(board);
         if (s <= 0)
             return;
-        const Position square(floorDiv(point.x(), s), h - 1 - floorDiv(point.y(), s));
+        const Position square = squareAt(point, s, board.getWidth(), board.getHeight());
         if (!board.inRange(square))
             return;
         if (m_selected == square) {
@@ -252,14 +410,7 @@ void BoardPanel::leftClick(QPoint point)
             return;
         }
         if (m_moves && m_moves->containsDest(square)) {
-            m_mode = Mode::WAIT;
-            chosen = *m_moves->getMoveByDest(square);
-            m_selected.reset();
-            m_moves.reset();
-            // Shown at once on the human's copy; the game board follows inside Game::move.
-            board.move(*chosen);
-            game = m_game;
-            turn = m_turn;
+            chosen = takeMove(square, game, turn);
         } else if (Piece* piece = board.getPiece(square); piece && piece->getSide() == m_side) {
             m_selected = square;
             m_moves = piece->getMoves(true); // a piece that cannot move is selected all the same
@@ -268,6 +419,38 @@ void BoardPanel::leftClick(QPoint point)
     // Without the lock: the game calls back into setActive and setBoard from inside move.
     if (chosen && game)
         game->move(*chosen, turn);
+}
+
+void BoardPanel::drop(QPoint point)
+{
+    std::optional<Move> chosen;
+    Game* game = nullptr;
+    TurnId turn = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const int s = tileSizeFor(*m_board);
+        if (m_mode == Mode::WAIT || s <= 0)
+            return;
+        const Position square = squareAt(point, s, m_board->getWidth(), m_board->getHeight());
+        // Anywhere but a destination, the piece goes back and stays selected.
+        if (m_board->inRange(square) && m_moves && m_moves->containsDest(square))
+            chosen = takeMove(square, game, turn);
+    }
+    if (chosen && game)
+        game->move(*chosen, turn);
+}
+
+std::optional<Move> BoardPanel::takeMove(Position square, Game*& game, TurnId& turn)
+{
+    m_mode = Mode::WAIT;
+    std::optional<Move> chosen = *m_moves->getMoveByDest(square);
+    m_selected.reset();
+    m_moves.reset();
+    // Shown at once on the human's copy; the game board follows inside Game::move.
+    m_board->move(*chosen);
+    game = m_game;
+    turn = m_turn;
+    return chosen;
 }
 
 } // namespace chess::gui

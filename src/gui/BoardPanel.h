@@ -47,6 +47,7 @@ public:
     static inline const QColor SELECTED { 0x00, 0xFF, 0xFF };
     static inline const QColor MOVEMENT { 0x7F, 0x00, 0x00 };
     static inline const QColor LAST { 0x00, 0x7F, 0xFF };
+    static inline const QColor CHECK { 0xFF, 0x00, 0x00 }; // the king in check
     static constexpr int PADDING = 2;
     static constexpr int THICKNESS = 3;
     static constexpr int MIN_SIZE = 25;
@@ -72,6 +73,15 @@ public:
     // BoardListener: any thread, during legality trials too; only requests a repaint.
     void boardChange() override;
 
+    // A person moves through this view.
+    bool isHuman() const override { return true; }
+
+    // Drops the selected piece, if any (Escape).
+    void clearSelection();
+    // Flipped, Black's home row is at the bottom; clicks follow.
+    void setFlipped(bool flipped);
+    bool isFlipped() const;
+
     Mode getMode() const;
     std::optional<Position> getSelected() const;
     // The shown board; only for the event thread while nothing else changes it (tests).
@@ -86,6 +96,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A press on a piece of the side to move may start a drag; only a release makes a move.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -97,7 +110,19 @@ private:
     // The size the layout is asked for; not virtual, so the constructor may use it.
     QSize preferredSize() const;
     void leftClick(QPoint point);
-    void highlight(QPainter& painter, Position square, int tile, int height) const;
+    // The end of a drag: a move when the piece was dropped on one of its destinations.
+    void drop(QPoint point);
+    // With m_mutex held: makes the selected piece's move to `square` on the shown board and says
+    // where to deliver it.
+    std::optional<Move> takeMove(Position square, Game*& game, TurnId& turn);
+    // The top-left pixel of a square, and the square under a pixel, as the board is turned.
+    // With m_mutex held.
+    QPoint squareCorner(Position square, int tile, int width, int height) const;
+    Position squareAt(QPoint point, int tile, int width, int height) const;
+    static void highlight(QPainter& painter, QPoint corner, int tile);
+    static void markCheck(QPainter& painter, QPoint corner, int tile);
+    // File letters along the bottom edge, rank numbers along the left one. With m_mutex held.
+    void drawCoordinates(QPainter& painter, int tile, int width, int height) const;
 
     mutable std::mutex m_mutex; // guards every field below but m_repaintPending
     Board* m_board;
@@ -109,6 +134,15 @@ private:
     std::optional<MoveList> m_moves; // generated on m_board when the square was selected
     Mode m_mode = Mode::WAIT;
     Side m_side = Side::WHITE;
+    bool m_flipped = false;
+    // A press on a piece of the side to move, which becomes a drag once the pointer travels.
+    struct Drag
+    {
+        Position from;
+        QPoint point; // where it was pressed, then where the pointer is
+        bool dragging;
+    };
+    std::optional<Drag> m_drag;
 
     std::atomic<bool> m_repaintPending { false };
     QSize m_hintedSize; // event thread only: the size last announced to the layout

@@ -1,9 +1,13 @@
 #include "gui/ChessFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "boards/EmptyBoard.h"
@@ -12,6 +16,7 @@
 #include "gui/BoardPanel.h"
 #include "gui/MenuHandler.h"
 #include "gui/NewGame.h"
+#include "gui/Settings.h"
 #include "gui/StatusBar.h"
 
 namespace chess::gui {
@@ -39,6 +44,13 @@ ChessFrame::ChessFrame()
     m_progress->setStatus("Ready.");
     box->addWidget(m_display);
     box->addWidget(m_progress);
+
+    m_flipChoice = settings::value(settings::FLIPPED, false).toBool();
+    m_display->setFlipped(m_flipChoice);
+    m_handler->flipItem()->setChecked(m_flipChoice);
+    // Escape drops a selected piece; an open menu or dialog takes the key first.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_display->clearSelection(); });
 
     layout()->activate();
     centre();
@@ -79,11 +91,18 @@ void ChessFrame::startGame(std::shared_ptr<Game> game)
     ++m_gameSerial;
     m_game = std::move(game);
     m_game->getBoard().addBoardListener(m_display);
+    m_game->addListener(this);
     m_display->showGame(*m_game);
+    // A lone human sees the board from its own side; otherwise the player's last choice holds.
+    const bool whiteHuman = m_game->isHuman(Side::WHITE);
+    const bool flipped = whiteHuman == m_game->isHuman(Side::BLACK) ? m_flipChoice : !whiteHuman;
+    m_display->setFlipped(flipped);
+    m_handler->flipItem()->setChecked(flipped);
     // Resize now rather than on the next layout pass: the window keeps its top-left corner.
     centralWidget()->layout()->activate();
     layout()->activate();
     m_handler->gameMode(true);
+    refreshActions();
     m_game->begin();
 }
 
@@ -94,9 +113,56 @@ void ChessFrame::stopGame()
 
 void ChessFrame::undo()
 {
-    // The "Action" menu is enabled only while a game runs.
     if (m_game)
-        m_game->undo();
+        m_game->takeBack();
+    refreshActions();
+}
+
+void ChessFrame::redo()
+{
+    if (m_game)
+        m_game->redo();
+    refreshActions();
+}
+
+void ChessFrame::setFlipped(bool flipped)
+{
+    m_flipChoice = flipped;
+    settings::setValue(settings::FLIPPED, flipped);
+    m_display->setFlipped(flipped);
+    m_handler->flipItem()->setChecked(flipped);
+}
+
+void ChessFrame::showHowToPlay()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("How to Play"),
+        QStringLiteral(
+            "<h3>Moving</h3>"
+            "<p>Click one of your pieces: its square is framed in light blue and every square it "
+            "may move to in dark red. Click one of those squares to move there, or drag the "
+            "piece onto it. Click the piece again, or press Escape, to let it go. The last move "
+            "is framed in blue; a king in check glows red.</p>"
+            "<h3>Taking back</h3>"
+            "<p><b>Undo</b> takes back your last move; against the computer its reply goes too, "
+            "so that it is your turn again. <b>Redo</b> plays forward again what was taken back, "
+            "until you make a new move. A lost game can be taken back and played on.</p>"
+            "<h3>Gothic chess</h3>"
+            "<p>Played on a board of ten files with two more pieces for each side: the "
+            "<b>chancellor</b> moves as a rook or as a knight, the <b>archbishop</b> as a bishop "
+            "or as a knight. The king castles by moving three squares towards a rook (to the "
+            "c- or the h-file); the rook then stands on the king's other side.</p>"),
+        QMessageBox::Ok, this);
+    box.exec();
+}
+
+void ChessFrame::showAbout()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    QMessageBox::about(this, QStringLiteral("About Chess"),
+        QStringLiteral("<h3>Chess%1</h3>"
+                       "<p>Standard chess and Gothic chess against a person or the computer.</p>"
+                       "<p>Free software under the MIT licence.</p>")
+            .arg(version.isEmpty() ? QString() : QStringLiteral(" ") + version));
 }
 
 void ChessFrame::exit()
@@ -124,14 +190,30 @@ void ChessFrame::setStatus(const std::string& status)
 void ChessFrame::endGame()
 {
     // Called from the thread that made the final move, with the game's lock held.
+    requestRefresh();
+}
+
+void ChessFrame::gameEvent(Game& /*game*/)
+{
+    requestRefresh();
+}
+
+void ChessFrame::requestRefresh()
+{
     const std::uint64_t serial = m_gameSerial.load();
     QMetaObject::invokeMethod(
         this,
         [this, serial] {
             if (serial == m_gameSerial.load())
-                m_handler->gameMode(false);
+                refreshActions();
         },
         Qt::QueuedConnection);
+}
+
+void ChessFrame::refreshActions()
+{
+    m_handler->gameMode(m_game != nullptr);
+    m_handler->setUndoRedo(m_game && m_game->canTakeBack(), m_game && m_game->canRedo());
 }
 
 } // namespace chess::gui

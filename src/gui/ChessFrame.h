@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "core/GameDisplay.h"
+#include "core/GameListener.h"
 #include "core/GameReaper.h"
 #include "gui/StatusBar.h"
 
@@ -27,9 +28,10 @@ class MenuHandler;
 //
 // Owns the board view, the status bar, the menu handler, the current game and the games it
 // replaced, which wind down on the reaper's thread: the event thread never waits for a search.
-// Everything here runs on the event thread except the GameDisplay operations, which the games
-// call from their turn threads too: they only store, or hand the change to the event thread.
-class ChessFrame : public QMainWindow, public GameDisplay
+// Everything here runs on the event thread except the GameDisplay and GameListener operations,
+// which the games call from their turn threads too: they only store, or hand the change to the
+// event thread.
+class ChessFrame : public QMainWindow, public GameDisplay, public GameListener
 {
 public:
     // Builds the window around an empty board with the status "Ready." and shows it centred.
@@ -40,8 +42,14 @@ public:
     void newGame();
     // Ends the current game, if any, and begins `game`, showing its board.
     void startGame(std::shared_ptr<Game> game);
-    // Takes back the last move of the current game.
+    // Takes back the current game's last move, or against the computer the human's last move
+    // and the reply to it; Redo plays forward again what was taken back.
     void undo();
+    void redo();
+    // Turns the board so that Black's home row is at the bottom, or back; remembered.
+    void setFlipped(bool flipped);
+    void showHowToPlay();
+    void showAbout();
     // Ends the current game and closes the window, which quits. Its threads finish off the
     // event thread; the window waits for them only when it is destroyed.
     void exit();
@@ -55,8 +63,10 @@ public:
     // GameDisplay: any thread.
     void setStatus(const std::string& status) override;
     StatusBar& getProgress() override { return *m_progress; }
-    // Disables "Action" on the event thread, unless another game has begun meanwhile.
+    // Updates "Action" on the event thread, unless another game has begun meanwhile.
     void endGame() override;
+    // GameListener, any thread: after every move, take-back and redo.
+    void gameEvent(Game& game) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,6 +76,10 @@ private:
     // stop; its threads report to the widgets only until they end, which the destructor awaits.
     void stopGame();
     void centre();
+    // On the event thread: Undo and Redo follow what the current game can do.
+    void refreshActions();
+    // Any thread: refreshActions on the event thread if the game begun as `serial` is current.
+    void requestRefresh();
 
     std::unique_ptr<Board> m_emptyBoard; // shown until the first game; outlives the view's use
     BoardPanel* m_display; // child widget
@@ -73,6 +87,8 @@ private:
     std::unique_ptr<MenuHandler> m_handler;
     std::shared_ptr<Game> m_game;
     GameReaper m_reaper; // joined in the destructor's body, while the widgets still exist
+    // The orientation the player chose with "Flip Board", for games that do not decide it.
+    bool m_flipChoice = false;
     // Counts the games begun, so that a late endGame of a replaced game is ignored.
     std::atomic<std::uint64_t> m_gameSerial { 0 };
 };

@@ -1,6 +1,7 @@
 #include "gui/MenuHandler.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -15,20 +16,36 @@ MenuHandler::MenuHandler(ChessFrame& parent)
 void MenuHandler::setUpMenu()
 {
     QMenuBar* bar = m_frame.menuBar();
-    const auto addItem = [this](QMenu* menu, const QString& label, const QString& command) {
+    const auto addItem = [this](QMenu* menu, const QString& label, const QString& command,
+                             const QKeySequence& shortcut = {}) {
         QAction* item = menu->addAction(label);
+        item->setShortcut(shortcut);
         QObject::connect(
             item, &QAction::triggered, &m_frame, [this, command] { actionPerformed(command); });
+        return item;
     };
 
     m_game = bar->addMenu(QStringLiteral("&Game"));
-    addItem(m_game, QStringLiteral("&New Game"), QStringLiteral("New Game"));
+    addItem(m_game, QStringLiteral("&New Game"), QStringLiteral("New Game"), QKeySequence::New);
     m_game->addSeparator();
-    addItem(m_game, QStringLiteral("E&xit"), QStringLiteral("Exit"));
+    addItem(m_game, QStringLiteral("E&xit"), QStringLiteral("Exit"), QKeySequence::Quit);
 
     m_action = bar->addMenu(QStringLiteral("&Action"));
-    addItem(m_action, QStringLiteral("&Undo"), QStringLiteral("Undo"));
+    m_undo = addItem(m_action, QStringLiteral("&Undo"), QStringLiteral("Undo"), QKeySequence::Undo);
+    m_redo = addItem(m_action, QStringLiteral("&Redo"), QStringLiteral("Redo"), QKeySequence::Redo);
+
+    m_view = bar->addMenu(QStringLiteral("&View"));
+    m_flip = addItem(m_view, QStringLiteral("&Flip Board"), QStringLiteral("Flip Board"),
+        QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_flip->setCheckable(true);
+
+    m_help = bar->addMenu(QStringLiteral("&Help"));
+    addItem(m_help, QStringLiteral("&How to Play"), QStringLiteral("How to Play"),
+        QKeySequence::HelpContents);
+    addItem(m_help, QStringLiteral("&About"), QStringLiteral("About"));
+
     gameMode(false);
+    setUndoRedo(false, false);
 }
 
 void MenuHandler::gameMode(bool mode)
@@ -37,12 +54,26 @@ void MenuHandler::gameMode(bool mode)
     m_action->menuAction()->setEnabled(mode);
 }
 
+void MenuHandler::setUndoRedo(bool canUndo, bool canRedo)
+{
+    m_undo->setEnabled(canUndo);
+    m_redo->setEnabled(canRedo);
+}
+
 void MenuHandler::actionPerformed(const QString& command)
 {
     if (command == QLatin1String("New Game"))
         m_frame.newGame();
     else if (command == QLatin1String("Undo"))
         m_frame.undo();
+    else if (command == QLatin1String("Redo"))
+        m_frame.redo();
+    else if (command == QLatin1String("Flip Board"))
+        m_frame.setFlipped(m_flip->isChecked());
+    else if (command == QLatin1String("How to Play"))
+        m_frame.showHowToPlay();
+    else if (command == QLatin1String("About"))
+        m_frame.showAbout();
     else if (command == QLatin1String("Exit"))
         m_frame.exit();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAction;
 class QMenu;
 
 namespace chess::gui {
@@ -15,19 +16,31 @@ class MenuHandler
 public:
     explicit MenuHandler(ChessFrame& parent);
 
-    // "Game" (New Game, a separator, Exit) and "Action" (Undo); "Action" starts disabled.
+    // "Game" (New Game, Exit), "Action" (Undo, Redo), "View" (Flip Board) and "Help" (How to
+    // Play, About), with the platform's usual shortcuts. "Action" starts disabled.
     void setUpMenu();
-    // "Action" is enabled while a game runs.
+    // "Action" is enabled while there is a game; Undo and Redo when they can act.
     void gameMode(bool mode);
+    void setUndoRedo(bool canUndo, bool canRedo);
     // The command text is the item's label without its mnemonic mark; other texts do nothing.
     void actionPerformed(const QString& command);
 
     QMenu* gameMenu() const { return m_game; }
     QMenu* actionMenu() const { return m_action; }
+    QMenu* viewMenu() const { return m_view; }
+    QMenu* helpMenu() const { return m_help; }
+    QAction* undoItem() const { return m_undo; }
+    QAction* redoItem() const { return m_redo; }
+    QAction* flipItem() const { return m_flip; }
 
 private:
-    QMenu* m_game = nullptr; // owned by the menu bar
-    QMenu* m_action = nullptr; // owned by the menu bar
+    QMenu* m_game = nullptr; // the menus and items are owned by the menu bar
+    QMenu* m_action = nullptr;
+    QMenu* m_view = nullptr;
+    QMenu* m_help = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QAction* m_flip = nullptr;
     ChessFrame& m_frame;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "ai/Minimax.h"
@@ -14,6 +15,7 @@
 #include "gui/BoardSelector.h"
 #include "gui/ChessFrame.h"
 #include "gui/PlayerSelector.h"
+#include "gui/Settings.h"
 #include "gui/StatusBar.h"
 
 namespace chess::gui {
@@ -21,8 +23,10 @@ namespace chess::gui {
 NewGame::NewGame(ChessFrame& owner)
     : QDialog(&owner)
     , m_parent(owner)
-    , m_whitePanel(new PlayerSelector(QStringLiteral("White:"), true, this))
-    , m_blackPanel(new PlayerSelector(QStringLiteral("Black:"), false, this))
+    , m_whitePanel(new PlayerSelector(QStringLiteral("White:"),
+          settings::value(settings::WHITE_PLAYER, "human").toString() == "human", this))
+    , m_blackPanel(new PlayerSelector(QStringLiteral("Black:"),
+          settings::value(settings::BLACK_PLAYER, "computer").toString() == "human", this))
     , m_boardPanel(new BoardSelector(this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
@@ -30,9 +34,8 @@ NewGame::NewGame(ChessFrame& owner)
     setWindowTitle(QStringLiteral("New game"));
     setWindowIcon(applicationIcon());
     setModal(true);
-    // Placed before it has a size: its top-left corner goes to the window's centre and stays
-    // there when the dialog takes its size.
-    move(owner.frameGeometry().center());
+    if (settings::value(settings::BOARD, "chess").toString() == "gothic")
+        m_boardPanel->gothicChoice()->setChecked(true);
 
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(0, 0, 0, 0);
@@ -57,6 +60,8 @@ NewGame::NewGame(ChessFrame& owner)
     connect(m_cancel, &QPushButton::clicked, this, [this] { actionPerformed(m_cancel->text()); });
 
     adjustSize();
+    // Centred over the window.
+    move(owner.frameGeometry().center() - rect().center());
 }
 
 NewGame::~NewGame() = default;
@@ -67,6 +72,12 @@ void NewGame::actionPerformed(const QString& command)
         m_white = createPlayer(m_whitePanel->getPlayer());
         m_black = createPlayer(m_blackPanel->getPlayer());
         m_board = createBoard(m_boardPanel->getBoard());
+        // The next dialog opens with these choices.
+        settings::setValue(
+            settings::WHITE_PLAYER, QString::fromStdString(m_whitePanel->getPlayer()));
+        settings::setValue(
+            settings::BLACK_PLAYER, QString::fromStdString(m_blackPanel->getPlayer()));
+        settings::setValue(settings::BOARD, QString::fromStdString(m_boardPanel->getBoard()));
         accept();
     } else {
         m_white.reset();

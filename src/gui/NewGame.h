@@ -19,15 +19,15 @@ class BoardSelector;
 class ChessFrame;
 class PlayerSelector;
 
-// The modal "New game" dialog: a player for each side and the game type. A new dialog is made
-// for every new game, so nothing carries over from the last one. Event thread only.
+// The modal "New game" dialog: a player for each side and the game type. It opens centred over
+// the window with the choices last confirmed with "OK". Event thread only.
 class NewGame : public QDialog
 {
 public:
     static constexpr int H_PADDING = 10; // above and below the button row
     static constexpr int V_PADDING = 15; // left and right of the button row
 
-    // Built with its top-left corner at the centre of `owner`; not shown yet.
+    // Built centred over `owner`; not shown yet.
     explicit NewGame(ChessFrame& owner);
     ~NewGame() override;
 

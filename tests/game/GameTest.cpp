@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ namespace {
         }
         void setGame(Game* owner) override { game = owner; }
         void setBoard(Board&) override {}
+        bool isHuman() const override { return human; }
 
         // Waits for the n-th activation (1 = first) and gives its turn number.
         TurnId waitFor(std::size_t n)
@@ -50,8 +52,15 @@ namespace {
             std::lock_guard lock(m_mutex);
             return m_activations.size();
         }
+        // The board handed over with the n-th activation.
+        const Board& boardOf(std::size_t n)
+        {
+            std::lock_guard lock(m_mutex);
+            return *m_activations[n - 1].board;
+        }
 
         Game* game = nullptr;
+        bool human = false; // set before the game is made
         std::function<void(Board&, TurnId)> onActive; // set before begin
 
     private:
@@ -299,6 +308,154 @@ namespace {
             reaper.retire(second);
         }
         EXPECT_EQ(game.use_count(), 1); // the reaper let go of it
+    }
+
+    // Two scripted players the test moves by hand; `human` says which of them count as human.
+    struct TakeBackFixture
+    {
+        TakeBackFixture(bool whiteHuman, bool blackHuman, const char* opening = "")
+        {
+            white->human = whiteHuman;
+            black->human = blackHuman;
+            std::string error;
+            game = Game::create(nullptr, replay(BoardKind::STANDARD, opening, error), white, black);
+            game->begin();
+        }
+        ~TakeBackFixture()
+        {
+            game->end();
+            game->join();
+        }
+        ScriptedPlayer& playerOf(Side side) { return side == Side::WHITE ? *white : *black; }
+        // The turn the side to move holds now, once its player has been activated for it.
+        TurnId currentTurn()
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                ScriptedPlayer& player = playerOf(game->sideToMove());
+                if (const std::size_t n = player.activations(); n > 0) {
+                    const TurnId turn = player.waitFor(n);
+                    if (game->isCurrentTurn(turn))
+                        return turn;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            throw std::runtime_error("the side to move was never activated");
+        }
+        void waitForTurn() { currentTurn(); }
+        void play(const char* text) { game->move(legal(game->getBoard(), text), currentTurn()); }
+        std::string line() const
+        {
+            std::string text;
+            for (const Move& move : game->getBoard().history())
+                text += (text.empty() ? "" : " ") + moveText(move);
+            return text;
+        }
+
+        const std::shared_ptr<ScriptedPlayer> white = std::make_shared<ScriptedPlayer>();
+        const std::shared_ptr<ScriptedPlayer> black = std::make_shared<ScriptedPlayer>();
+        std::shared_ptr<Game> game;
+    };
+
+    TEST(GameTakeBack, AgainstTheComputerReturnsToTheHumansTurn)
+    {
+        TakeBackFixture f(true, false); // a human White against a computer Black
+        f.play("e2e4");
+        f.play("e7e5");
+        f.play("g1f3");
+        // The computer is thinking: only the human's move goes, and its answer would be stale.
+        f.game->takeBack();
+        EXPECT_EQ(f.line(), "e2e4 e7e5");
+        EXPECT_EQ(f.game->sideToMove(), Side::WHITE);
+        // The human is to move: the computer's reply goes with the human's move before it.
+        f.game->takeBack();
+        EXPECT_EQ(f.line(), "");
+        EXPECT_FALSE(f.game->canTakeBack());
+
+        // Redo goes forward to the human's next turn, then to the computer's pending one.
+        f.game->redo();
+        EXPECT_EQ(f.line(), "e2e4 e7e5");
+        EXPECT_EQ(f.white->boardOf(f.white->activations()).moveCount(), 2);
+        f.game->redo();
+        EXPECT_EQ(f.line(), "e2e4 e7e5 g1f3");
+        EXPECT_FALSE(f.game->canRedo());
+        f.waitForTurn(); // the computer is asked again, on a turn thread
+
+        // A new move drops what is left to redo.
+        f.game->takeBack();
+        EXPECT_TRUE(f.game->canRedo());
+        f.play("d2d4");
+        EXPECT_FALSE(f.game->canRedo());
+        EXPECT_EQ(f.line(), "e2e4 e7e5 d2d4");
+    }
+
+    TEST(GameTakeBack, AHumanBlackCannotTakeBackTheComputersFirstMove)
+    {
+        TakeBackFixture f(false, true);
+        f.play("e2e4");
+        f.waitForTurn();
+        EXPECT_FALSE(f.game->canTakeBack());
+        f.game->takeBack();
+        EXPECT_EQ(f.line(), "e2e4");
+        f.play("e7e5");
+        f.play("g1f3");
+        f.waitForTurn();
+        f.game->takeBack();
+        EXPECT_EQ(f.line(), "e2e4");
+        EXPECT_EQ(f.game->sideToMove(), Side::BLACK);
+    }
+
+    TEST(GameTakeBack, TwoHumansOrTwoComputersTakeBackOneMove)
+    {
+        for (const bool humans : { true, false }) {
+            SCOPED_TRACE(humans ? "two humans" : "two computers");
+            TakeBackFixture f(humans, humans);
+            f.play("e2e4");
+            f.play("e7e5");
+            f.waitForTurn();
+            f.game->takeBack();
+            EXPECT_EQ(f.line(), "e2e4");
+            f.waitForTurn(); // Black is asked again
+            f.game->redo();
+            EXPECT_EQ(f.line(), "e2e4 e7e5");
+            f.waitForTurn();
+        }
+    }
+
+    TEST(GameTakeBack, ALostGameCanBeTakenBackAndPlayedOn)
+    {
+        // The human's g4 lets the computer mate with Qh4.
+        TakeBackFixture f(true, false, "f2f3 e7e5");
+        f.play("g2g4");
+        f.play("d8h4");
+        ASSERT_TRUE(f.game->isDone());
+        EXPECT_EQ(f.game->getWinner(), Side::BLACK);
+
+        EXPECT_TRUE(f.game->canTakeBack());
+        f.game->takeBack();
+        EXPECT_FALSE(f.game->isDone());
+        EXPECT_FALSE(f.game->getWinner());
+        EXPECT_EQ(f.line(), "f2f3 e7e5");
+        // Redone, the mate ends the game again.
+        f.game->redo();
+        EXPECT_TRUE(f.game->isDone());
+        EXPECT_EQ(f.game->getWinner(), Side::BLACK);
+        f.game->takeBack();
+        f.play("d2d4");
+        EXPECT_EQ(f.line(), "f2f3 e7e5 d2d4");
+        EXPECT_FALSE(f.game->isDone());
+    }
+
+    TEST(GameTakeBack, NothingAfterEnd)
+    {
+        TakeBackFixture f(true, true);
+        f.play("e2e4");
+        f.game->takeBack();
+        f.game->end();
+        EXPECT_FALSE(f.game->canRedo());
+        f.game->redo();
+        EXPECT_FALSE(f.game->canTakeBack());
+        EXPECT_EQ(f.line(), "");
     }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,6 +243,117 @@ TEST_F(BoardPanelTest, ABurstOfChangesFromAnotherThreadMakesOnePaint)
     QTest::qWait(50);
     EXPECT_EQ(counter.paints, 1);
     panel.removeEventFilter(&counter);
+}
+
+TEST_F(BoardPanelTest, AFlippedBoardTurnsClicksAndFrames)
+{
+    // Flipped, Black's home row is at the bottom and the files run from h (or j) on the left to
+    // a on the right.
+    struct Case
+    {
+        const char* name;
+        BoardKind kind;
+        QPoint pixel;
+        Position square;
+    };
+    const Case cases[] = {
+        { "standard top left is h1", BoardKind::STANDARD, QPoint(10, 10), Position(7, 0) },
+        { "standard bottom right is a8", BoardKind::STANDARD, QPoint(390, 390), Position(0, 7) },
+        { "standard e2", BoardKind::STANDARD, QPoint(3 * 50 + 25, 50 + 25), Position(4, 1) },
+        { "gothic top left is j1", BoardKind::GOTHIC, QPoint(5, 5), Position(9, 0) },
+        { "gothic d7", BoardKind::GOTHIC, QPoint(6 * 40 + 20, 6 * 40 + 20), Position(3, 6) },
+    };
+    panel.setFlipped(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The side of the piece on the square is to move, so the click selects it.
+        auto board = boardAfter("", c.kind);
+        const Side side
+            = board->getPiece(c.square) ? board->getPiece(c.square)->getSide() : Side::WHITE;
+        panel.setActive(std::move(board), side, 1);
+        QTest::mouseRelease(&panel, Qt::LeftButton, {}, c.pixel);
+        EXPECT_EQ(panel.getSelected(), c.square);
+    }
+
+    // e2-e4 made with two clicks on the flipped board; its frames are drawn where it shows.
+    panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(3 * 50 + 25, 50 + 25));
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(3 * 50 + 25, 3 * 50 + 25));
+    ASSERT_NE(panel.getBoard().last(), nullptr);
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "e2e4");
+    const QImage image = paint();
+    EXPECT_EQ(pixel(image, 3 * 50 + 3, 3 * 50 + 25), BoardPanel::LAST); // e4
+    EXPECT_EQ(pixel(image, 3 * 50 + 3, 1 * 50 + 25), BoardPanel::LAST); // e2
+    // a1 stays a dark square, now in the top right corner.
+    EXPECT_EQ(pixel(image, 399, 0), BoardPanel::DARK);
+}
+
+TEST_F(BoardPanelTest, AKingInCheckIsMarkedOnEitherSquareColour)
+{
+    struct Case
+    {
+        const char* name;
+        const char* line;
+        Position king; // the square whose edges turn red
+        Position other; // the other king, not in check
+    };
+    const Case cases[] = {
+        // e8 is a light square, e1 a dark one.
+        { "black king on e8", "e2e4 f7f6 d1h5", Position(4, 7), Position(4, 0) },
+        { "white king on e1, mated", "f2f3 e7e5 g2g4 d8h4", Position(4, 0), Position(4, 7) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.setActive(boardAfter(c.line), Side::WHITE, 1);
+        const QImage image = paint();
+        const auto edge = [&](Position square) {
+            return pixel(image, square.x * 50 + 25, (7 - square.y) * 50);
+        };
+        EXPECT_EQ(edge(c.king), BoardPanel::CHECK);
+        EXPECT_NE(edge(c.other), BoardPanel::CHECK);
+    }
+}
+
+// Sends a mouse event with the left button held, as a drag does.
+void mouse(BoardPanel& panel, QEvent::Type type, QPoint point)
+{
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(point), panel.mapToGlobal(QPointF(point)), Qt::LeftButton, held,
+        Qt::NoModifier);
+    QApplication::sendEvent(&panel, &event);
+}
+
+TEST_F(BoardPanelTest, DraggingAPieceMovesItAndAnIllegalDropPutsItBack)
+{
+    panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 1);
+    const QPoint g1(6 * 50 + 25, 7 * 50 + 25);
+    // Onto g3, which a knight cannot reach: nothing moves, the knight stays selected.
+    mouse(panel, QEvent::MouseButtonPress, g1);
+    mouse(panel, QEvent::MouseMove, g1 + QPoint(0, -30));
+    EXPECT_EQ(panel.getSelected(), Position(6, 0)); // picked up
+    mouse(panel, QEvent::MouseMove, QPoint(6 * 50 + 25, 5 * 50 + 25));
+    mouse(panel, QEvent::MouseButtonRelease, QPoint(6 * 50 + 25, 5 * 50 + 25));
+    EXPECT_EQ(panel.getBoard().moveCount(), 0);
+    EXPECT_EQ(panel.getSelected(), Position(6, 0));
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::PLAYER);
+
+    // Onto f3.
+    mouse(panel, QEvent::MouseButtonPress, g1);
+    mouse(panel, QEvent::MouseMove, QPoint(5 * 50 + 25, 5 * 50 + 25));
+    mouse(panel, QEvent::MouseButtonRelease, QPoint(5 * 50 + 25, 5 * 50 + 25));
+    ASSERT_EQ(panel.getBoard().moveCount(), 1);
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "g1f3");
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::WAIT);
+    EXPECT_FALSE(panel.getSelected());
+
+    // A press and release without travel is still a click.
+    panel.setActive(std::make_unique<StandardBoard>(), Side::WHITE, 2);
+    mouse(panel, QEvent::MouseButtonPress, g1);
+    mouse(panel, QEvent::MouseButtonRelease, g1);
+    EXPECT_EQ(panel.getSelected(), Position(6, 0));
+    panel.clearSelection(); // Escape
+    EXPECT_FALSE(panel.getSelected());
 }
 
 } // namespace chess::gui::board_panel_test

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "gui/MenuHandler.h"
 #include "gui/NewGame.h"
 #include "gui/PlayerSelector.h"
+#include "gui/Settings.h"
 
 // A namespace per test file keeps helpers of the same name apart.
 namespace chess::gui::chess_frame_test {
@@ -117,6 +119,7 @@ QAction* item(QMenu* menu, const QString& label)
 
 TEST(ChessFrame, StartsIdleWithAnEmptyBoard)
 {
+    settings::clear();
     ChessFrame frame;
     EXPECT_EQ(frame.windowTitle(), "Chess");
     EXPECT_TRUE(frame.isVisible());
@@ -128,18 +131,42 @@ TEST(ChessFrame, StartsIdleWithAnEmptyBoard)
     EXPECT_EQ(frame.minimumSize(), frame.maximumSize());
 
     const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), "&Game");
-    EXPECT_EQ(menus[1]->text(), "&Action");
+    QStringList titles;
+    for (const QAction* menu : menus)
+        titles << menu->text();
+    EXPECT_EQ(titles, QStringList({ "&Game", "&Action", "&View", "&Help" }));
     EXPECT_TRUE(menus[0]->isEnabled());
     EXPECT_FALSE(menus[1]->isEnabled());
 
     const QList<QAction*> gameItems = frame.getMenuHandler().gameMenu()->actions();
-    ASSERT_EQ(gameItems.size(), 3);
-    EXPECT_EQ(gameItems[0]->text(), "&New Game");
-    EXPECT_TRUE(gameItems[1]->isSeparator());
-    EXPECT_EQ(gameItems[2]->text(), "E&xit");
-    EXPECT_NE(item(frame.getMenuHandler().actionMenu(), "&Undo"), nullptr);
+    ASSERT_GE(gameItems.size(), 3);
+    EXPECT_EQ(gameItems.front()->text(), "&New Game");
+    EXPECT_TRUE(gameItems[gameItems.size() - 2]->isSeparator());
+    EXPECT_EQ(gameItems.back()->text(), "E&xit");
+
+    // The platform's usual shortcuts.
+    struct Case
+    {
+        QMenu* menu;
+        const char* label;
+        QKeySequence keys;
+    };
+    MenuHandler& menu = frame.getMenuHandler();
+    const Case cases[] = {
+        { menu.gameMenu(), "&New Game", QKeySequence::New },
+        { menu.gameMenu(), "E&xit", QKeySequence::Quit },
+        { menu.actionMenu(), "&Undo", QKeySequence::Undo },
+        { menu.actionMenu(), "&Redo", QKeySequence::Redo },
+        { menu.viewMenu(), "&Flip Board", QKeySequence(Qt::CTRL | Qt::Key_F) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QAction* action = item(c.menu, c.label);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), QKeySequence(c.keys));
+    }
+    EXPECT_NE(item(menu.helpMenu(), "&How to Play"), nullptr);
+    EXPECT_NE(item(menu.helpMenu(), "&About"), nullptr);
 }
 
 // Answers the modal dialog once newGame() has opened it.
@@ -148,8 +175,9 @@ void answerDialog(bool gothic, bool ok)
     QTimer::singleShot(0, [gothic, ok] {
         auto* dialog = dynamic_cast<NewGame*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        if (gothic)
-            dialog->boardPanel().gothicChoice()->click();
+        (gothic ? dialog->boardPanel().gothicChoice() : dialog->boardPanel().standardChoice())
+            ->click();
+        dialog->whitePanel().humanChoice()->click();
         dialog->blackPanel().humanChoice()->click();
         (ok ? dialog->okButton() : dialog->cancelButton())->click();
     });
@@ -206,7 +234,6 @@ TEST(ChessFrame, StatusTextsThroughAGameAgainstTheComputer)
     release(view, Position(6, 3)); // g4
     const auto game = frame.getGame();
     ASSERT_TRUE(waitFor([&] { return game->isDone(); }));
-    ASSERT_TRUE(waitFor([&] { return !frame.menuBar()->actions()[1]->isEnabled(); }));
 
     EXPECT_EQ(log.texts(),
         (std::vector<std::string> {
@@ -217,6 +244,18 @@ TEST(ChessFrame, StatusTextsThroughAGameAgainstTheComputer)
     // The view shows the final position and takes no clicks.
     EXPECT_EQ(&view.getBoard(), &game->getBoard());
     EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
+
+    // The lost game can be taken back, the computer's mate with the human's move before it.
+    QAction* undo = frame.getMenuHandler().undoItem();
+    ASSERT_TRUE(waitFor([&] { return undo->isEnabled(); }));
+    EXPECT_TRUE(frame.menuBar()->actions()[1]->isEnabled());
+    undo->trigger();
+    EXPECT_FALSE(game->isDone());
+    EXPECT_EQ(game->getBoard().moveCount(), 2);
+    EXPECT_EQ(view.getMode(), BoardPanel::Mode::PLAYER);
+    EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
+    EXPECT_TRUE(undo->isEnabled()); // 1. f3 e5 can go too
+    EXPECT_TRUE(frame.getMenuHandler().redoItem()->isEnabled());
 }
 
 TEST(ChessFrame, UndoWhileTheComputerThinksDropsItsMove)
@@ -336,6 +375,93 @@ TEST(ChessFrame, NewGameAndExitDuringASlowSearchReturnAtOnce)
     // The window is gone and its reaper has joined both games: only the test holds them now.
     EXPECT_EQ(slow.use_count(), 1);
     EXPECT_EQ(slowToo.use_count(), 1);
+}
+
+} // namespace chess::gui::chess_frame_test
+
+namespace chess::gui::chess_frame_test {
+
+TEST(ChessFrame, TheBoardFacesTheLoneHumanAndOtherwiseTheRememberedChoice)
+{
+    settings::clear();
+    struct Case
+    {
+        const char* name;
+        bool whiteHuman;
+        bool blackHuman;
+        bool chosen; // "Flip Board" before the game
+        bool flipped;
+    };
+    const Case cases[] = {
+        { "a human Black", false, true, false, true },
+        { "a human White", true, false, true, false },
+        { "two humans", true, true, true, true },
+        { "two humans, not flipped", true, true, false, false },
+        { "two computers", false, false, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChessFrame frame;
+        QAction* flip = frame.getMenuHandler().flipItem();
+        if (flip->isChecked() != c.chosen)
+            flip->trigger();
+        const auto player = [&](bool human) -> std::shared_ptr<Player> {
+            if (human)
+                return frame.getPlayer();
+            return std::make_shared<test::IdlePlayer>();
+        };
+        frame.startGame(Game::create(
+            &frame, std::make_unique<StandardBoard>(), player(c.whiteHuman), player(c.blackHuman)));
+        EXPECT_EQ(frame.getBoardPanel().isFlipped(), c.flipped);
+        EXPECT_EQ(flip->isChecked(), c.flipped);
+        frame.exit();
+    }
+    // The last choice made with the menu is there at the next start.
+    ChessFrame next;
+    EXPECT_TRUE(next.getBoardPanel().isFlipped());
+    EXPECT_TRUE(next.getMenuHandler().flipItem()->isChecked());
+}
+
+TEST(ChessFrame, EscapeDropsTheSelectedPiece)
+{
+    ChessFrame frame;
+    frame.startGame(Game::create(
+        &frame, std::make_unique<StandardBoard>(), frame.getPlayer(), frame.getPlayer()));
+    BoardPanel& view = frame.getBoardPanel();
+    view.setFlipped(false);
+    ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    release(view, Position(4, 1));
+    ASSERT_TRUE(view.getSelected());
+    QTest::keyClick(&frame, Qt::Key_Escape);
+    EXPECT_FALSE(view.getSelected());
+    frame.exit();
+}
+
+TEST(ChessFrame, HelpExplainsTheGameAndNamesTheProgram)
+{
+    ChessFrame frame;
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    const auto textOf = [&](const char* label) {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->windowTitle() + "\n" + box->text();
+            box->accept();
+        });
+        item(frame.getMenuHandler().helpMenu(), label)->trigger();
+        return text;
+    };
+    const QString howTo = textOf("&How to Play");
+    for (const char* word : { "How to Play", "Undo", "chancellor", "rook or as a knight",
+             "archbishop", "bishop or as a knight", "castles" })
+        EXPECT_TRUE(howTo.contains(QLatin1String(word))) << word;
+    const QString about = textOf("&About");
+    for (const char* word : { "Chess", "9.8.7", "licence" })
+        EXPECT_TRUE(about.contains(QLatin1String(word))) << word;
+    QCoreApplication::setApplicationVersion(QString());
 }
 
 } // namespace chess::gui::chess_frame_test

@@ -15,6 +15,7 @@
 #include "gui/BoardSelector.h"
 #include "gui/ChessFrame.h"
 #include "gui/PlayerSelector.h"
+#include "gui/Settings.h"
 
 // A namespace per test file keeps helpers of the same name apart.
 namespace chess::gui::new_game_test {
@@ -24,6 +25,8 @@ using test::waitFor;
 class NewGameTest : public ::testing::Test
 {
 protected:
+    NewGameTest() { settings::clear(); }
+
     ChessFrame frame;
 };
 
@@ -32,7 +35,9 @@ TEST_F(NewGameTest, OpensWithHumanAgainstComputerOnAStandardBoard)
     NewGame dialog(frame);
     EXPECT_EQ(dialog.windowTitle(), "New game");
     EXPECT_TRUE(dialog.isModal());
-    EXPECT_EQ(dialog.pos(), frame.frameGeometry().center());
+    // Centred over the window.
+    const QPoint offset = dialog.geometry().center() - frame.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2);
     EXPECT_TRUE(dialog.okButton()->isDefault());
     EXPECT_EQ(dialog.okButton()->text(), "OK");
     EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
@@ -55,7 +60,7 @@ TEST_F(NewGameTest, OpensWithHumanAgainstComputerOnAStandardBoard)
     dialog.boardPanel().gothicChoice()->click();
     EXPECT_EQ(dialog.boardPanel().getBoard(), "gothic");
 
-    // Nothing carries over into the next dialog.
+    // Choices not confirmed with "OK" do not carry over into the next dialog.
     NewGame next(frame);
     EXPECT_TRUE(next.blackPanel().computerChoice()->isChecked());
     EXPECT_TRUE(next.boardPanel().standardChoice()->isChecked());
@@ -105,6 +110,12 @@ TEST_F(NewGameTest, OkMakesThePlayersAndTheBoard)
         ASSERT_TRUE(game);
         EXPECT_EQ(game->getBoard().kind(), c.gothic ? BoardKind::GOTHIC : BoardKind::STANDARD);
         EXPECT_EQ(game->getBoard().getWidth(), c.gothic ? 10 : 8);
+
+        // The next dialog opens with these choices.
+        NewGame next(frame);
+        EXPECT_EQ(next.whitePanel().humanChoice()->isChecked(), c.whiteHuman);
+        EXPECT_EQ(next.blackPanel().humanChoice()->isChecked(), c.blackHuman);
+        EXPECT_EQ(next.boardPanel().gothicChoice()->isChecked(), c.gothic);
     }
 }
 

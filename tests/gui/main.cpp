@@ -19,7 +19,15 @@ int main(int argc, char** argv)
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
+    // The window remembers choices with QSettings: each run gets a fresh, private place for them,
+    // so tests neither read nor change the user's own and start from the defaults.
+    std::string config = (std::filesystem::temp_directory_path() / "gui_tests-config-XXXXXX");
+    if (mkdtemp(config.data()) == nullptr)
+        return 1;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    std::filesystem::remove_all(config);
+    return status;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace chess::gui {
+
+// What the window remembers between runs: the New Game dialog's last choices, the board's
+// orientation and the move list panel. Kept by QSettings (on Linux ~/.config/chess/chess.conf).
+// Event thread only.
+namespace settings {
+
+    inline const QString WHITE_PLAYER = QStringLiteral("newGame/white"); // "human" or "computer"
+    inline const QString BLACK_PLAYER = QStringLiteral("newGame/black");
+    inline const QString BOARD = QStringLiteral("newGame/board"); // "chess" or "gothic"
+    inline const QString FLIPPED = QStringLiteral("view/flipped");
+    inline const QString MOVE_LIST = QStringLiteral("view/moveList");
+
+    QVariant value(const QString& key, const QVariant& fallback);
+    void setValue(const QString& key, const QVariant& value);
+    // Forgets everything (tests).
+    void clear();
+
+} // namespace settings
+} // namespace chess::gui
