@@ -38,6 +38,7 @@ int Chess::main(int argc, char** argv)
     // The desktop entry's name, which Wayland compositors match the window with.
     QGuiApplication::setDesktopFileName(QLatin1String(gui::APPLICATION_ID));
     QApplication::setWindowIcon(gui::applicationIcon());
+    QApplication::setApplicationVersion(QString::fromLatin1(VERSION)); // for Help > About
     gui::installNativeStyle(); // on failure it prints its line and Qt's default style stays
     gui::ChessFrame frame; // shows itself
     const int status = app.exec();
