@@ -347,8 +347,11 @@ namespace {
         std::string line() const
         {
             std::string text;
-            for (const Move& move : game->getBoard().history())
-                text += (text.empty() ? "" : " ") + moveText(move);
+            for (const Move& move : game->getBoard().history()) {
+                if (!text.empty())
+                    text += ' ';
+                text += moveText(move);
+            }
             return text;
         }
 
