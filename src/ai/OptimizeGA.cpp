@@ -5,11 +5,11 @@
 #include <exception>
 #include <iostream>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 #include <string_view>
 
 #include "ai/Minimax.h"
-#include "boards/StandardBoard.h"
-#include "core/Game.h"
 
 namespace chess::ai {
 
@@ -19,6 +19,24 @@ namespace {
     constexpr std::array<std::string_view, 8> PIECE_KEYS
         = { "Pawn", "Knight", "Bishop", "Rook", "Queen", "King", "Chancellor", "Archbishop" };
     constexpr std::array<std::string_view, 3> WEIGHT_KEYS = { "material", "safety", "mobility" };
+
+    // A 64-bit mix in which every input bit moves about half the output bits.
+    std::uint64_t mix(std::uint64_t x)
+    {
+        x += 0x9E3779B97F4A7C15ULL;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return x ^ (x >> 31);
+    }
+
+    // The shuffle seed of one player: it depends on the game alone, not on which thread or
+    // process plays it or when.
+    std::uint64_t playerSeed(std::uint64_t seed, std::int64_t generation, int game, Side side)
+    {
+        const std::uint64_t slot
+            = static_cast<std::uint64_t>(game) * 2 + (side == Side::WHITE ? 0 : 1);
+        return mix(mix(mix(seed) ^ static_cast<std::uint64_t>(generation)) ^ slot);
+    }
 
 } // namespace
 
@@ -49,32 +67,68 @@ void OptimizeGA::Random::shuffle(std::vector<Gene>& genes)
     std::shuffle(genes.begin(), genes.end(), m_shuffleEngine);
 }
 
+std::string OptimizeGA::Random::state() const
+{
+    std::ostringstream out;
+    out << m_engine << ' ' << m_shuffleEngine;
+    return out.str();
+}
+
+bool OptimizeGA::Random::restore(const std::string& text)
+{
+    std::istringstream in(text);
+    std::mt19937_64 engine;
+    std::mt19937_64 shuffleEngine;
+    in >> engine >> shuffleEngine;
+    if (in.fail() || !(in >> std::ws).eof())
+        return false;
+    m_engine = engine;
+    m_shuffleEngine = shuffleEngine;
+    return true;
+}
+
 OptimizeGA::OptimizeGA()
     : OptimizeGA(Options())
 {}
 
 OptimizeGA::OptimizeGA(Options options)
     : m_random(options.random ? std::move(options.random) : Random::fromClock())
-    , m_players(std::move(options.players))
-    , m_depth(options.depth)
-    , m_workers(options.workers)
     , m_console(options.console ? *options.console : std::cout)
     , m_onFailure(std::move(options.onFailure))
+    , m_seed(options.resume ? options.resume->seed : options.seed)
+    , m_generations(options.generations)
+    , m_onGeneration(std::move(options.onGeneration))
+    , m_onFinished(std::move(options.onFinished))
+    , m_arena(options.arena ? std::move(options.arena)
+                            : std::make_unique<LocalArena>(
+                                MatchSettings { std::move(options.players), options.depth,
+                                    options.workers },
+                                options.jobs, m_console))
 {
-    Gene white;
-    Gene black;
     {
         std::lock_guard lock(m_mutex);
-        newPool();
-        white = m_genes[0];
-        black = m_genes[1];
+        if (options.resume) {
+            const Snapshot& from = *options.resume;
+            if (from.genes.size() != POOL_SIZE || from.generation < 1
+                || !m_random->restore(from.random))
+                throw std::invalid_argument("not a whole snapshot of a tuning run");
+            m_genes = from.genes;
+            m_geneScores = from.scores;
+            m_generation = from.generation;
+            m_gene = POOL_SIZE;
+            m_resumed = true;
+        } else {
+            newPool();
+        }
     }
-    try {
-        launch(white, black);
-    } catch (...) {
-        // The game may have begun before the failure: its threads refer to this run.
+    m_thread = std::thread([this] { drive(); });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_begun || m_ended; });
+    if (m_failed && !m_begun) {
+        const std::string message = m_failure;
+        lock.unlock();
         stop();
-        throw;
+        throw std::runtime_error(message);
     }
 }
 
@@ -157,99 +211,116 @@ Config OptimizeGA::breed(const Config& a, const Config& b, Random& random)
     return child;
 }
 
-void OptimizeGA::gameEvent(Game& game)
+std::vector<Match> OptimizeGA::ring() const
 {
-    std::pair<Gene, Gene> next;
-    try {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping || &game != m_current.get())
-                return;
-            int whiteChange = 0;
-            int blackChange = 0;
-            // A finished game is scored by its result, even when its last move also took it
-            // past the move limit.
-            if (game.isDone()) {
-                m_console << "Game complete: " << std::endl;
-                const std::optional<Side> winner = game.getWinner();
-                if (winner == Side::WHITE) {
-                    m_console << "White wins." << std::endl;
-                    whiteChange = 1;
-                    blackChange = -1;
-                } else if (winner == Side::BLACK) {
-                    m_console << "Black wins." << std::endl;
-                    whiteChange = -1;
-                    blackChange = 1;
-                } else {
-                    m_console << "Stalemate." << std::endl;
-                }
-            } else if (game.getBoard().moveCount() > MAX_MOVES) {
-                m_console << "Game timeout!" << std::endl;
-                game.end();
-                whiteChange = -1;
-                blackChange = -1;
-            } else {
-                return;
-            }
-            m_geneScores[static_cast<std::size_t>(m_gene)] += whiteChange;
-            m_geneScores[static_cast<std::size_t>((m_gene + 1) % POOL_SIZE)] += blackChange;
-            next = launchNext();
+    std::vector<Match> matches;
+    matches.reserve(POOL_SIZE);
+    for (int g = 0; g < POOL_SIZE; ++g) {
+        Match match;
+        match.index = g;
+        match.white = m_genes[static_cast<std::size_t>(g)];
+        match.black = m_genes[static_cast<std::size_t>((g + 1) % POOL_SIZE)];
+        if (m_seed) {
+            match.whiteSeed = playerSeed(*m_seed, m_generation, g, Side::WHITE);
+            match.blackSeed = playerSeed(*m_seed, m_generation, g, Side::BLACK);
         }
-        launch(next.first, next.second);
-    } catch (const std::exception& error) {
-        // This is a turn thread of the finished game: nothing may leave it.
-        fail(error.what());
+        matches.push_back(std::move(match));
     }
+    return matches;
 }
 
-std::pair<OptimizeGA::Gene, OptimizeGA::Gene> OptimizeGA::launchNext()
+void OptimizeGA::score(const Match& match, const MatchResult& result)
 {
-    ++m_gene;
-    if (m_gene >= POOL_SIZE) {
-        nextPool();
-        return { m_genes[0], m_genes[1] };
+    int whiteChange = 0;
+    int blackChange = 0;
+    switch (result.outcome) {
+    case MatchOutcome::WHITE_WINS:
+        whiteChange = 1;
+        blackChange = -1;
+        break;
+    case MatchOutcome::BLACK_WINS:
+        whiteChange = -1;
+        blackChange = 1;
+        break;
+    case MatchOutcome::STALEMATE:
+        break;
+    case MatchOutcome::TIMEOUT:
+        whiteChange = -1;
+        blackChange = -1;
+        break;
     }
-    if (m_gene == POOL_SIZE - 1)
-        return { m_genes[POOL_SIZE - 1], m_genes[0] };
-    return { m_genes[static_cast<std::size_t>(m_gene)],
-        m_genes[static_cast<std::size_t>(m_gene + 1)] };
+    std::lock_guard lock(m_mutex);
+    if (!result.console.empty())
+        m_console << result.console << std::flush;
+    m_geneScores[static_cast<std::size_t>(match.index)] += whiteChange;
+    m_geneScores[static_cast<std::size_t>((match.index + 1) % POOL_SIZE)] += blackChange;
+    m_gene = match.index + 1;
 }
 
-OptimizeGA::Players OptimizeGA::makeComputers(const Config& white, const Config& black) const
+bool OptimizeGA::playGeneration()
 {
-    const auto make = [this](const Config& config) {
-        Properties props = config.getProperties();
-        if (m_depth > 0)
-            props.insert_or_assign("depth", std::to_string(m_depth));
-        auto player = std::make_shared<Minimax>(nullptr, std::move(props));
-        player->setWorkerCount(m_workers);
-        player->setConsole(&m_console);
-        return player;
-    };
-    return { make(white), make(black) };
-}
-
-void OptimizeGA::launch(const Gene& white, const Gene& black)
-{
-    Players players = m_players ? m_players(*white, *black) : makeComputers(*white, *black);
-    std::shared_ptr<Game> game = Game::create(nullptr, std::make_unique<StandardBoard>(),
-        std::move(players.white), std::move(players.black));
-    game->addListener(this);
-
-    // Dropped outside the lock: dropping a game joins its last thread, which may still be
-    // returning from the begin below that launched the game now finishing.
-    std::shared_ptr<Game> dropped;
+    std::vector<Match> matches;
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
-            return;
-        dropped = std::move(m_previous);
-        m_previous = std::move(m_current);
-        m_current = game;
-        m_console << white->toString() << '\n' << black->toString() << std::endl;
+            return false;
+        matches = ring();
     }
-    dropped.reset();
-    game->begin();
+    const auto begun = [this] {
+        std::lock_guard lock(m_mutex);
+        m_begun = true;
+        m_changed.notify_all();
+    };
+    return m_arena->play(
+        matches, [this](const Match& match, const MatchResult& result) { score(match, result); },
+        begun);
+}
+
+void OptimizeGA::drive()
+{
+    try {
+        for (;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_generations > 0 && m_generation >= m_generations) {
+                    m_finished = true;
+                    break;
+                }
+                // A resumed run breeds from the scores it was saved with.
+                if (m_resumed) {
+                    nextPool();
+                    m_resumed = false;
+                }
+            }
+            if (!playGeneration())
+                break;
+            Snapshot snapshot;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_generation;
+                snapshot = { m_generation, m_genes, m_geneScores, m_random->state(), m_seed };
+            }
+            if (m_onGeneration)
+                m_onGeneration(snapshot);
+            std::lock_guard lock(m_mutex);
+            if (m_generations > 0 && m_generation >= m_generations) {
+                m_finished = true;
+                break;
+            }
+            nextPool();
+        }
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+    bool finished = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        finished = m_finished;
+        m_changed.notify_all();
+    }
+    if (finished && m_onFinished)
+        m_onFinished();
 }
 
 void OptimizeGA::fail(const std::string& message)
@@ -260,8 +331,10 @@ void OptimizeGA::fail(const std::string& message)
             return;
         m_stopping = true;
         m_failed = true;
+        m_failure = message;
         m_console << "Tuning run stopped: " << message << std::endl;
     }
+    m_arena->stop();
     if (m_onFailure)
         m_onFailure(message);
 }
@@ -272,28 +345,10 @@ void OptimizeGA::stop()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    // A turn thread may be launching the next game right now; it cannot launch another once
-    // m_stopping is set, so this settles after at most one more round.
-    for (;;) {
-        std::shared_ptr<Game> current;
-        std::shared_ptr<Game> previous;
-        {
-            std::lock_guard lock(m_mutex);
-            current = m_current;
-            previous = m_previous;
-        }
-        if (!current)
-            return;
-        // The previous game's last thread may still be inside the current game's begin, which
-        // would undo an end made before it; let it return first.
-        if (previous)
-            previous->join();
-        current->end();
-        current->join();
-        std::lock_guard lock(m_mutex);
-        if (m_current == current)
-            return;
-    }
+    m_arena->stop();
+    std::lock_guard join(m_joinMutex);
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 std::vector<OptimizeGA::Gene> OptimizeGA::getGenes() const
@@ -314,10 +369,22 @@ int OptimizeGA::getGene() const
     return m_gene;
 }
 
+std::int64_t OptimizeGA::getGeneration() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_generation;
+}
+
 bool OptimizeGA::hasFailed() const
 {
     std::lock_guard lock(m_mutex);
     return m_failed;
+}
+
+bool OptimizeGA::hasFinished() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_finished;
 }
 
 } // namespace chess::ai

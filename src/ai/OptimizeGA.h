@@ -1,23 +1,22 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "ai/Arena.h"
 #include "ai/Config.h"
-#include "core/GameListener.h"
-
-namespace chess {
-class Game;
-class Player;
-} // namespace chess
+#include "ai/MatchTable.h"
 
 namespace chess::ai {
 
@@ -25,20 +24,25 @@ namespace chess::ai {
 // POOL_SIZE configurations plays a ring of games on the standard board, member g as White
 // against member g + 1 (the last against member 0); wins score +1, losses -1, over-long games
 // -1 for both. Members with a positive score survive, children bred from them fill the rest,
-// and the next generation starts at once. The run never ends by itself; stop() ends it.
+// and the next generation starts at once. The run goes on until stop(), or until it has
+// completed the generations it was asked for.
 //
-// Threads: the first game is launched by the constructor on the calling thread; every later
-// game is scored and the next one launched from gameEvent, on the turn thread that made the
-// last move. One game runs at a time. m_mutex guards the population and the running game, and
-// is released before a game is begun (begin calls gameEvent on the same thread) and before an
-// old game is dropped (dropping joins its threads). stop() may come from any thread that is
-// not a turn thread of the run.
-class OptimizeGA final : public GameListener
+// The games of a generation are played by an arena: one after another on this machine, a few
+// at a time on threads, or on other processes; their lines reach the console in ring order
+// either way, and with seeded players and one search worker per game every arena prints the
+// same games. After each generation the run hands a snapshot to its owner (who may save it),
+// and a run may begin from such a snapshot.
+//
+// Threads: the run has a thread of its own that plays the generations; the constructor starts
+// it and returns once the first game has begun. m_mutex guards the population and the flags
+// and is never held while the arena plays. The callbacks come on the run's thread. stop() may
+// come from any other thread that is not a thread of the run's games.
+class OptimizeGA final
 {
 public:
     static constexpr double PIECE_RANGE = 10.0;
     static constexpr int DEPTH = 4;
-    static constexpr int MAX_MOVES = 75;
+    static constexpr int MAX_MOVES = MatchTable::MAX_MOVES;
     static constexpr double MUTATION_RATE = 0.02;
     static constexpr double MUTATION_VAR = 2.0;
     static constexpr int POOL_SIZE = 20;
@@ -61,18 +65,31 @@ public:
         virtual int nextInt(int n);
         virtual void shuffle(std::vector<Gene>& genes);
 
+        // The state of both sources as one line of decimal numbers, and back; restore leaves
+        // the state as it was and returns false when the text is not such a line.
+        std::string state() const;
+        bool restore(const std::string& text);
+
     private:
         std::mt19937_64 m_engine;
         std::mt19937_64 m_shuffleEngine;
     };
 
-    struct Players
+    using Players = MatchPlayers;
+    using PlayerFactory = MatchPlayerFactory;
+
+    // What the run keeps between generations: enough to go on exactly where it stopped.
+    struct Snapshot
     {
-        std::shared_ptr<Player> white;
-        std::shared_ptr<Player> black;
+        // Generations completed; the population and scores are those of the last of them.
+        std::int64_t generation = 0;
+        std::vector<Gene> genes;
+        std::array<int, POOL_SIZE> scores {};
+        // Random::state() after the last generation was scored.
+        std::string random;
+        // The players' seed, when the run seeds them.
+        std::optional<std::uint64_t> seed;
     };
-    // Makes the two players of a game from the members' configurations.
-    using PlayerFactory = std::function<Players(const Config& white, const Config& black)>;
 
     // The shipped program uses the defaults; tests make games short and repeatable.
     struct Options
@@ -88,24 +105,43 @@ public:
         int workers = 0;
         // Where the run and its computer players write their lines.
         std::ostream* console = nullptr;
-        // Called once, on the failing thread, when a game cannot be launched; the run then
-        // stops launching games. Must return at once.
+        // Called once, on the run's thread, when a game cannot be played or a snapshot not
+        // taken; the run then stops. Must return at once.
         std::function<void(const std::string& message)> onFailure;
+
+        // When present, every computer player's shuffle is seeded from it, the generation and
+        // the game, so that the run repeats exactly with one search worker per game.
+        std::optional<std::uint64_t> seed;
+        // Games of a generation played at once on this machine.
+        int jobs = 1;
+        // Plays the games instead of this machine (depth, workers, players and jobs are then
+        // the arena's business).
+        std::unique_ptr<Arena> arena;
+        // Stop after this many generations, counted from the first generation of the run,
+        // resumed ones included; 0 never stops.
+        std::int64_t generations = 0;
+        // Called after each generation has been scored, before the next is bred. A throw
+        // stops the run as failed.
+        std::function<void(const Snapshot& snapshot)> onGeneration;
+        // Called once the last generation asked for is complete; the run has then stopped.
+        std::function<void()> onFinished;
+        // Begins with the generation after this one instead of a fresh population; its
+        // seed, when it has one, replaces `seed`.
+        std::optional<Snapshot> resume;
     };
 
     // Builds the first generation and begins its first game; returns once it has begun.
-    // Throws when the default configuration cannot be read or the first game not made.
+    // Throws when the default configuration cannot be read, the first game not made or the
+    // snapshot to resume from is not whole.
     OptimizeGA();
     explicit OptimizeGA(Options options);
     // Stops the run.
-    ~OptimizeGA() override;
+    ~OptimizeGA();
     OptimizeGA(const OptimizeGA&) = delete;
     OptimizeGA& operator=(const OptimizeGA&) = delete;
 
-    void gameEvent(Game& game) override;
-
-    // Ends the running game, waits for every thread of the run and launches nothing after
-    // it. Never from a turn thread or a player of the run.
+    // Ends the games in progress, waits for every thread of the run and plays nothing after
+    // it. Never from a thread of the run.
     void stop();
 
     // A random configuration: piece values in [0, PIECE_RANGE), the king's in
@@ -118,37 +154,53 @@ public:
     // Snapshots, for observers and tests.
     std::vector<Gene> getGenes() const;
     std::array<int, POOL_SIZE> getScores() const;
+    // The first game of the ring whose result is not in yet.
     int getGene() const;
-    // A game could not be launched and the run stopped by itself.
+    // Generations completed.
+    std::int64_t getGeneration() const;
+    // A game could not be played or a snapshot not taken, and the run stopped by itself.
     bool hasFailed() const;
+    // The generations asked for are complete.
+    bool hasFinished() const;
 
 private:
     void newPool();
     void nextPool();
-    // Advances to the next game of the ring, building the next generation after the last;
-    // returns its White and Black members. With m_mutex held.
-    std::pair<Gene, Gene> launchNext();
-    void launch(const Gene& white, const Gene& black);
-    Players makeComputers(const Config& white, const Config& black) const;
+    // The games of the current generation, in ring order. With m_mutex held.
+    std::vector<Match> ring() const;
+    // Scores one game and prints its buffered lines.
+    void score(const Match& match, const MatchResult& result);
+    // The body of the run's thread.
+    void drive();
+    // Plays one generation; false once stopped.
+    bool playGeneration();
     void fail(const std::string& message);
 
     const std::unique_ptr<Random> m_random;
-    const PlayerFactory m_players;
-    const int m_depth;
-    const int m_workers;
     std::ostream& m_console;
     const std::function<void(const std::string&)> m_onFailure;
+    const std::optional<std::uint64_t> m_seed;
+    const std::int64_t m_generations;
+    const std::function<void(const Snapshot&)> m_onGeneration;
+    const std::function<void()> m_onFinished;
+    const std::unique_ptr<Arena> m_arena;
 
     mutable std::mutex m_mutex; // guards everything below
+    std::condition_variable m_changed;
     std::vector<Gene> m_genes;
     std::array<int, POOL_SIZE> m_geneScores {};
     int m_gene = 0;
+    std::int64_t m_generation = 0;
+    bool m_resumed = false;
+    bool m_begun = false;
+    bool m_ended = false;
     bool m_stopping = false;
     bool m_failed = false;
-    std::shared_ptr<Game> m_current;
-    // The game before the current one: its last thread launched the current game and may
-    // still be returning, so stop() joins it too.
-    std::shared_ptr<Game> m_previous;
+    bool m_finished = false;
+    std::string m_failure;
+
+    std::mutex m_joinMutex; // one stop() joins the thread
+    std::thread m_thread;
 };
 
 } // namespace chess::ai
