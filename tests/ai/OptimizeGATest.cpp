@@ -1,5 +1,6 @@
 #include "ai/OptimizeGA.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -458,6 +459,74 @@ namespace {
         const std::vector<std::string> out = lines(scripted.console());
         ASSERT_GT(out.size(), 80U);
         EXPECT_EQ(out[80], DEFAULT_LINE) << "generation 1 begins with the default configuration";
+    }
+
+    // Runs `generations` generations and returns the console. Each game's script follows from
+    // its White member alone, so every arena plays the same games; the dances make their
+    // lengths differ, so games played at once finish out of ring order.
+    std::string finishedRun(int jobs, int generations, int depth = 0)
+    {
+        std::ostringstream console;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        {
+            OptimizeGA::Options options;
+            options.random = std::make_unique<OptimizeGA::Random>(21);
+            options.seed = 21;
+            options.console = &console;
+            options.jobs = jobs;
+            options.generations = generations;
+            options.workers = 1;
+            if (depth > 0) {
+                options.depth = depth;
+            } else {
+                options.players = [](const Config& white, const Config& /*black*/) {
+                    const std::size_t hash = std::hash<std::string> {}(white.toString());
+                    const int plies = static_cast<int>(hash / 8 % 16) * 4;
+                    const std::string endings[]
+                        = { WHITE_MATES, BLACK_MATES, STALEMATE, knightDance(200) };
+                    const std::vector<std::string> script
+                        = words(knightDance(plies, endings[hash % 4]));
+                    return OptimizeGA::Players { std::make_shared<ScriptPlayer>(script),
+                        std::make_shared<ScriptPlayer>(script) };
+                };
+            }
+            options.onFinished = [&] {
+                std::lock_guard lock(mutex);
+                done = true;
+                finished.notify_all();
+            };
+            OptimizeGA run(std::move(options));
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(finished.wait_for(lock, std::chrono::seconds(120), [&] { return done; }))
+                << jobs << " jobs did not finish";
+            lock.unlock();
+            run.stop();
+            EXPECT_TRUE(run.hasFinished());
+            EXPECT_EQ(run.getGeneration(), generations);
+        }
+        // The times differ from run to run; everything else must not.
+        std::string text;
+        for (const std::string& line : lines(console.str())) {
+            if (line.rfind("Took ", 0) != 0)
+                text += line + "\n";
+        }
+        return text;
+    }
+
+    TEST(OptimizeGA, GamesPlayedAtOncePrintWhatOneAtATimePrints)
+    {
+        const std::string serial = finishedRun(1, 3);
+        const std::vector<std::string> out = lines(serial);
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                      [](const std::string& line) { return line.rfind("depth=", 0) == 0; }),
+            3 * 20 * 2);
+        for (const char* result : { "White wins.", "Black wins.", "Stalemate.", "Game timeout!" })
+            EXPECT_NE(std::find(out.begin(), out.end(), result), out.end()) << result;
+        EXPECT_EQ(finishedRun(4, 3), serial);
+        // Computer players with seeded shuffles and one worker each play the same games too.
+        EXPECT_EQ(finishedRun(3, 1, 1), finishedRun(1, 1, 1));
     }
 
 } // namespace
