@@ -16,6 +16,7 @@
 
 #include "TuneOptions.h"
 #include "ai/OptimizeGA.h"
+#include "common/StandardOptions.h"
 #include "io/StandardOutput.h"
 #include "tuning/StateFile.h"
 
@@ -30,7 +31,7 @@ namespace {
 using chess::ai::OptimizeGA;
 using chess::tune::TuneOptions;
 
-const char* const HELP = R"(Usage: chess-tune [OPTION]...
+const std::string HELP = std::string(R"(Usage: chess-tune [OPTION]...
 Evolve the computer player's weights with a genetic algorithm.
 
 Twenty configurations play a ring of computer-against-computer games on the standard
@@ -55,9 +56,8 @@ Options:
       --depth D        search depth of every player (default 4)
       --mpi            under mpirun: rank 0 keeps the run and prints, every
                        rank plays games (--jobs at a time each)
-  -h, --help           print this help and exit
-      --version        print the version and exit
-
+)") + chess::app::STANDARD_OPTIONS_HELP
+    + R"(
 Examples:
   chess-tune --seed 7 --workers 1 --jobs 2 --state run.state
   mpirun -np 64 --hostfile hosts chess-tune --mpi --state run.state
@@ -215,17 +215,10 @@ int runMpi(const TuneOptions& options, int& argc, char**& argv)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::cout << HELP << std::flush;
-            return std::cout ? 0 : 1;
-        }
-        if (arg == "--version") {
-            std::cout << "chess-tune " << CHESS_TUNE_VERSION << '\n' << std::flush;
-            return std::cout ? 0 : 1;
-        }
-    }
+    if (const auto status
+        = chess::app::answerStandardOptions(argc, argv, "chess-tune", HELP.c_str()))
+        return *status;
+    const std::vector<std::string> args(argv + 1, argv + argc);
     TuneOptions options;
     try {
         options = chess::tune::parseTuneOptions(args);
