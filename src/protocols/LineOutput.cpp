@@ -1,0 +1,26 @@
+#include "protocols/LineOutput.h"
+
+#include <ostream>
+
+namespace chess::protocols {
+
+LineOutput::LineOutput(std::ostream& out, std::function<void()> failed)
+    : m_out(out)
+    , m_onFailure(std::move(failed))
+{}
+
+void LineOutput::line(std::string_view text)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failed)
+        return;
+    m_out << text << '\n';
+    m_out.flush();
+    if (!m_out) {
+        m_failed = true;
+        if (m_onFailure)
+            m_onFailure();
+    }
+}
+
+} // namespace chess::protocols
