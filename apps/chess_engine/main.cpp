@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
+#include <string>
+
+#include "common/StandardOptions.h"
 
 #include "protocols/CommandReader.h"
 #include "protocols/EngineSession.h"
@@ -12,38 +14,36 @@
 namespace {
 
 const char* const NAME = "chess-engine";
-const char* const VERSION = "1.0";
 
-const char* const HELP
-    = "Usage: chess-engine [--help] [--version]\n"
-      "A chess engine for chess GUIs: it reads commands on standard input and answers on\n"
-      "standard output, in the UCI protocol when the first command is \"uci\" and in the xboard\n"
-      "protocol (version 2) when it is \"xboard\", on the standard board and on the 10x8 Gothic\n"
-      "board (UCI option UCI_Variant gothic, xboard \"variant gothic\").\n"
-      "\n"
-      "Options:\n"
-      "  --help     print this help and exit\n"
-      "  --version  print the version and exit\n"
-      "\n"
-      "Engine options: Threads (search workers, one per processor by default), Depth (plies of\n"
-      "the full search, 4 by default) and ConfigFile (an engine configuration to play with).\n"
-      "\"quit\" or the end of input ends the program with status 0.\n";
+const std::string HELP = std::string(R"(Usage: chess-engine [OPTION]...
+A chess engine for chess GUIs, on the standard board and the 10x8 Gothic board.
+
+It reads commands on standard input and answers on standard output: in the UCI protocol when
+the first command is "uci", in the xboard protocol (version 2) when it is "xboard". The Gothic
+board is UCI_Variant gothic in UCI and "variant gothic" in xboard. "quit" or the end of input
+ends the program with status 0.
+
+Engine options (UCI setoption, xboard option):
+  Threads     search workers (default one per processor)
+  Depth       plies of the full search (default 4)
+  ConfigFile  an engine configuration file to play with (default the packed one)
+
+Options:
+)") + chess::app::STANDARD_OPTIONS_HELP
+    + R"(
+Examples:
+  xboard -fcp chess-engine -scp fairymax -variant gothic
+  cutechess-cli -engine cmd=chess-engine proto=uci ...
+)";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help") {
-            std::cout << HELP;
-            return std::cout.flush() ? 0 : 1;
-        }
-        if (arg == "--version") {
-            std::cout << NAME << ' ' << VERSION << '\n';
-            return std::cout.flush() ? 0 : 1;
-        }
-        std::cerr << NAME << ": unknown argument '" << arg << "' (try --help)\n";
+    if (const auto status = chess::app::answerStandardOptions(argc, argv, NAME, HELP.c_str()))
+        return *status;
+    if (argc > 1) {
+        std::cerr << NAME << ": unknown argument '" << argv[1] << "' (try --help)\n";
         return 2;
     }
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         std::_Exit(1);
     });
     MinimaxBrain brain;
-    EngineSession session(brain, out, { std::string(NAME) + ' ' + VERSION, "the chess-engine authors" });
+    EngineSession session(brain, out, { std::string(NAME) + ' ' + chess::VERSION, "the chess-engine authors" });
     CommandReader reader(std::cin);
     while (const std::optional<std::string> line = reader.next()) {
         if (reader.overlong()) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +70,7 @@ struct EngineOption
 // report each finished depth, stop when told, and return the best move found. The protocols
 // own one brain for the whole session and never call it from two threads at once: options are
 // set only between searches, and a search runs on the protocols' search thread while the
-// reader thread may only set the stop flag.
+// reader thread may only request a stop.
 class Brain
 {
 public:
@@ -88,10 +88,10 @@ public:
 
     // Searches `board` (the brain's own copy) for `side` to move. Calls `progress` on this thread
     // after each finished depth, returns once the limits are reached, and returns within 50 ms
-    // once `stop` is set, with the best move of the deepest finished depth (or, when none has
+    // once a stop is requested on `stop`, with the best move of the deepest finished depth (or, when none has
     // finished, some legal move). Returns no move only when `side` has no legal move.
     virtual SearchResult search(std::unique_ptr<Board> board, Side side,
-        const SearchLimits& limits, const std::atomic<bool>& stop, const Progress& progress)
+        const SearchLimits& limits, std::stop_token stop, const Progress& progress)
         = 0;
 };
 

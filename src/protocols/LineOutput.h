@@ -16,12 +16,15 @@ class LineOutput
 {
 public:
     LineOutput(std::ostream& out, std::function<void()> failed);
+    // Every line to `sink` instead, called with the lock held (for tests).
+    explicit LineOutput(std::function<void(std::string_view)> sink);
 
     void line(std::string_view text);
 
 private:
-    std::mutex m_mutex; // guards m_out and m_failed
-    std::ostream& m_out;
+    std::mutex m_mutex; // guards the stream and m_failed
+    std::ostream* m_out = nullptr;
+    std::function<void(std::string_view)> m_sink;
     std::function<void()> m_onFailure;
     bool m_failed = false;
 };

@@ -124,7 +124,7 @@ std::optional<std::string> MinimaxBrain::loadConfig(std::string_view path)
 }
 
 SearchResult MinimaxBrain::search(std::unique_ptr<Board> board, Side side,
-    const SearchLimits& limits, const std::atomic<bool>& stop, const Progress& progress)
+    const SearchLimits& limits, std::stop_token stop, const Progress& progress)
 {
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
@@ -142,7 +142,7 @@ SearchResult MinimaxBrain::search(std::unique_ptr<Board> board, Side side,
     const int maxDepth = std::clamp(limits.depth.value_or(m_depth), 1, MAX_DEPTH);
     std::uint64_t nodes = 0;
     for (int depth = 2 - maxDepth % 2; depth <= maxDepth; depth += 2) {
-        if (stop.load() || (limits.nodes && nodes >= *limits.nodes))
+        if (stop.stop_requested() || (limits.nodes && nodes >= *limits.nodes))
             break;
         ai::Properties config = m_config;
         config.insert_or_assign("depth", ai::numberText(depth));
@@ -151,7 +151,7 @@ SearchResult MinimaxBrain::search(std::unique_ptr<Board> board, Side side,
         player.setWorkerCount(m_threads);
         const ai::Minimax::Result turn = player.think(board->copy(), side);
         nodes += turn.nodes;
-        if (stop.load()) {
+        if (stop.stop_requested()) {
             // Cut short: its move is the best of the root moves it got to, which beats a move
             // picked blindly but not a finished shallower depth.
             if (result.info.depth == 0 && turn.move)

@@ -28,7 +28,7 @@ public:
     std::vector<EngineOption> options() const override;
     std::optional<std::string> setOption(std::string_view name, std::string_view value) override;
     SearchResult search(std::unique_ptr<Board> board, Side side, const SearchLimits& limits,
-        const std::atomic<bool>& stop, const Progress& progress) override;
+        std::stop_token stop, const Progress& progress) override;
 
     int depth() const { return m_depth; }
 

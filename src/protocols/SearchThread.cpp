@@ -19,27 +19,26 @@ void SearchThread::start(std::unique_ptr<Board> board, Side side, SearchLimits l
     Brain::Progress progress, Finished finished)
 {
     wait();
-    m_stop = false;
-    m_running = true;
+    m_stopSource = std::stop_source();
     {
         std::lock_guard lock(m_mutex);
         m_done = false;
     }
     if (limits.deadline) {
-        m_watch = std::thread([this, deadline = *limits.deadline] {
+        m_watch = std::thread([this, source = m_stopSource, deadline = *limits.deadline]() mutable {
             std::unique_lock lock(m_mutex);
             if (!m_doneChanged.wait_until(lock, deadline, [this] { return m_done; }))
-                m_stop = true;
+                source.request_stop();
         });
     }
-    m_search = std::thread([this, board = std::move(board), side, limits,
+    m_search = std::thread([this, token = m_stopSource.get_token(), board = std::move(board), side, limits,
                                progress = std::move(progress),
                                finished = std::move(finished)]() mutable {
         // No exception may leave the thread: an out-of-memory search still answers, with
         // whatever it had (nothing), rather than end the process.
         SearchResult result;
         try {
-            result = m_brain.search(std::move(board), side, limits, m_stop, progress);
+            result = m_brain.search(std::move(board), side, limits, token, progress);
         } catch (const std::exception& error) {
             std::cerr << "search failed: " << error.what() << std::endl;
         }
@@ -53,13 +52,12 @@ void SearchThread::start(std::unique_ptr<Board> board, Side side, SearchLimits l
         } catch (const std::exception& error) {
             std::cerr << "search report failed: " << error.what() << std::endl;
         }
-        m_running = false;
     });
 }
 
 void SearchThread::stop()
 {
-    m_stop = true;
+    m_stopSource.request_stop();
 }
 
 void SearchThread::wait()

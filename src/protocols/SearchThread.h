@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "protocols/Brain.h"
@@ -14,9 +15,10 @@ namespace chess::protocols {
 // Runs one brain search at a time on a thread of its own, and stops it at the deadline of its
 // limits from a second, sleeping thread.
 //
-// Threads: start and wait are called by the owner (the protocol's reader thread) only; stop may
-// be called from any thread. `progress` and `finished` run on the search thread. Both threads
-// are joined by wait() and by the destructor, which stops the search first.
+// Threads: start, stop and wait are called by the owner (the protocol's reader thread) only; the
+// watch stops the search through its own copy of the stop source. `progress` and `finished` run
+// on the search thread. Both threads are joined by wait() and by the destructor, which stops the
+// search first.
 class SearchThread
 {
 public:
@@ -30,17 +32,15 @@ public:
     // Waits for the previous search, then starts this one.
     void start(std::unique_ptr<Board> board, Side side, SearchLimits limits,
         Brain::Progress progress, Finished finished);
-    // Asks the running search to end soon; returns at once. Its result is still reported.
+    // Asks the running search to end within the brain's 50 ms; returns at once. Its result is
+    // still reported.
     void stop();
     // Returns when the search and its watch have ended.
     void wait();
-    // True from start until `finished` has returned.
-    bool isRunning() const { return m_running.load(); }
 
 private:
     Brain& m_brain;
-    std::atomic<bool> m_stop { false };
-    std::atomic<bool> m_running { false };
+    std::stop_source m_stopSource; // the running search's; replaced by start only
     std::mutex m_mutex; // guards m_done, for the watch's sleep
     std::condition_variable m_doneChanged;
     bool m_done = true;

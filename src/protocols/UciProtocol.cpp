@@ -85,7 +85,7 @@ bool UciProtocol::handle(const std::vector<std::string_view>& words)
     } else if (command == "setoption") {
         setOption(words);
     } else if (command == "ucinewgame") {
-        if (m_search.isRunning()) {
+        if (searching()) {
             error("ucinewgame during a search ignored; send stop first");
             return true;
         }
@@ -163,7 +163,7 @@ void UciProtocol::setOption(const std::vector<std::string_view>& words)
         error("expected 'setoption name NAME [value VALUE]'");
         return;
     }
-    if (m_search.isRunning()) {
+    if (searching()) {
         error("option " + echo(name) + " not set during a search");
         return;
     }
@@ -216,7 +216,7 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
 {
     using std::chrono::milliseconds;
     const Clock::time_point received = Clock::now();
-    if (m_search.isRunning()) {
+    if (searching()) {
         error("go during a search ignored; send stop first");
         return;
     }
@@ -277,6 +277,7 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
     }
     {
         std::lock_guard lock(m_mutex);
+        m_searching = true;
         m_holding = holding;
         m_stopRequested = false;
         m_heldBestMove.reset();
@@ -312,10 +313,18 @@ void UciProtocol::finished(const SearchResult& result, bool inCheck)
         text += "0000";
     }
     std::lock_guard lock(m_mutex);
-    if (m_holding && !m_stopRequested)
+    if (m_holding && !m_stopRequested) {
         m_heldBestMove = text;
-    else
+    } else {
         m_out.line(text);
+        m_searching = false;
+    }
+}
+
+bool UciProtocol::searching()
+{
+    std::lock_guard lock(m_mutex);
+    return m_searching;
 }
 
 void UciProtocol::stop()
@@ -326,6 +335,7 @@ void UciProtocol::stop()
     if (m_heldBestMove) {
         m_out.line(*m_heldBestMove);
         m_heldBestMove.reset();
+        m_searching = false;
     }
 }
 

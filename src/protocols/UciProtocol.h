@@ -16,8 +16,8 @@ namespace chess::protocols {
 // "bestmove". Beside the brain's options it offers UCI_Variant (chess or gothic).
 //
 // Threads: handle runs on the reader thread, which owns the position and the options; the search
-// thread writes the thinking lines and the best move. The two share only the held best move of an
-// infinite search, behind m_mutex.
+// thread writes the thinking lines and the best move. The two share only whether the search has
+// answered and the held best move of an infinite search, behind m_mutex.
 class UciProtocol : public Protocol
 {
 public:
@@ -44,7 +44,11 @@ private:
     BoardKind m_kind = BoardKind::STANDARD;
     std::unique_ptr<Board> m_board;
 
-    std::mutex m_mutex; // guards the three below
+    // Whether a search has not yet answered; it may still be ending when it has.
+    bool searching();
+
+    std::mutex m_mutex; // guards the four below
+    bool m_searching = false;
     // An infinite or pondering search keeps its best move until the host says stop.
     bool m_holding = false;
     bool m_stopRequested = false;

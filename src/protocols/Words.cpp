@@ -58,7 +58,7 @@ std::string echo(std::string_view text)
     static constexpr char HEX[] = "0123456789abcdef";
     std::string safe;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i == MAX_ECHO) {
+        if (safe.size() >= MAX_ECHO) {
             safe += "...";
             break;
         }

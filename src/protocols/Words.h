@@ -20,7 +20,7 @@ std::string joinWords(const std::vector<std::string_view>& words, std::size_t fi
 std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min, std::int64_t max);
 
 // Outside text made safe for one line of a reply: control and non-ASCII bytes as \xHH, and cut
-// at MAX_ECHO characters with "..." so a huge line is not echoed in full.
+// after about MAX_ECHO characters with "..." so a huge line is not echoed in full.
 std::string echo(std::string_view text);
 inline constexpr std::size_t MAX_ECHO = 80;
 

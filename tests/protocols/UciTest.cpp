@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "Transcript.h"
+
+namespace chess::protocols::test {
+namespace {
+
+    using namespace std::chrono_literals;
+
+    std::string bestMoveOf(const std::optional<std::string>& line)
+    {
+        return line && line->starts_with("bestmove ") ? line->substr(9) : "";
+    }
+
+    TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
+    {
+        Transcript t;
+        const std::vector<std::string> lines = t.replyTo("uci", "isready", "readyok");
+        const std::vector<std::string> expected = {
+            "id name test-engine 1.0",
+            "id author the testers",
+            "option name Threads type spin default "
+                + std::to_string(std::max(1U, std::thread::hardware_concurrency()))
+                + " min 1 max 256",
+            "option name Depth type spin default 4 min 1 max 30",
+            "option name ConfigFile type string default <empty>",
+            "option name UCI_Variant type combo default chess var chess var gothic",
+            "uciok",
+        };
+        EXPECT_EQ(lines, expected);
+    }
+
+    TEST(Uci, SearchesEachDepthAndAnswersALegalMove)
+    {
+        struct Case
+        {
+            const char* variant;
+            BoardKind kind;
+            const char* moves;
+        };
+        const Case cases[] = {
+            { "chess", BoardKind::STANDARD, "" },
+            { "chess", BoardKind::STANDARD, "e2e4 d7d5 e4d5 d8d5 b1c3" },
+            // White can only promote (to a queen) or move the king.
+            { "chess", BoardKind::STANDARD,
+                "h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q" },
+            { "gothic", BoardKind::GOTHIC, "" },
+            { "gothic", BoardKind::GOTHIC, "e2e4 e7e5 d1g4 g8h6 g4g5" },
+        };
+        const std::regex info(R"(info depth (\d+) score cp -?\d+ nodes \d+( nps \d+)? time \d+ pv \S+)");
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Threads value 1");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.variant) + ": " + c.moves);
+            t.send(std::string("setoption name UCI_Variant value ") + c.variant);
+            t.send(std::string("position startpos moves ") + c.moves);
+            t.unread();
+            t.send("go depth 4");
+            const std::vector<std::string> lines = t.until("bestmove", 60s);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_TRUE(isLegalAfter(c.kind, c.moves, bestMoveOf(lines.back()))) << lines.back();
+            std::vector<int> depths;
+            for (const std::string& line : lines) {
+                std::smatch m;
+                if (std::regex_match(line, m, info))
+                    depths.push_back(std::stoi(m[1]));
+            }
+            // Only the depths of the configured one's parity: 2, then the full 4.
+            EXPECT_EQ(depths, (std::vector<int> { 2, 4 }));
+        }
+    }
+
+    TEST(Uci, AsideWithoutLegalMovesAnswersNullMove)
+    {
+        struct Case
+        {
+            const char* moves;
+            const char* score;
+        };
+        const Case cases[] = {
+            { "f2f3 e7e5 g2g4 d8h4", "info depth 0 score mate 0" },
+            { "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 "
+              "b8c8 f7g6 c8e6",
+                "info depth 0 score cp 0" },
+        };
+        Transcript t;
+        t.send("uci");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.moves);
+            t.send(std::string("position startpos moves ") + c.moves);
+            t.unread();
+            t.send("go wtime 1000 btime 1000");
+            EXPECT_EQ(t.expect("info depth 0", 5s), c.score);
+            EXPECT_EQ(t.expect("bestmove", 5s), "bestmove 0000");
+        }
+    }
+
+    TEST(Uci, BadInputIsOneErrorLineAndChangesNothing)
+    {
+        const std::string bad[] = {
+            "frobnicate",
+            "setoption name Threads value 0",
+            "setoption name Depth value 31",
+            "setoption name Depth value four",
+            "setoption name Hash value 16",
+            "setoption name UCI_Variant value shogi",
+            "setoption name ConfigFile value /nonexistent/engine.properties",
+            "setoption Threads 2",
+            "position startpos moves e7e5",
+            "position startpos moves e2e4 e7e5 e4e5",
+            "position startpos moves e2e4 zz9",
+            "position",
+            "position midgame",
+            "go depth 0",
+            "go depth",
+            "go wtime soon",
+            "go sideways",
+            std::string(200, '\x01'),
+        };
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Depth value 2");
+        t.send("position startpos moves e2e4");
+        for (const std::string& line : bad) {
+            SCOPED_TRACE(line);
+            const std::vector<std::string> reply = t.replyTo(line, "isready", "readyok");
+            ASSERT_EQ(reply.size(), 1U);
+            EXPECT_TRUE(reply[0].starts_with("info string error: ")) << reply[0];
+            EXPECT_LT(reply[0].size(), 200U);
+        }
+        // Still Black to move after 1. e4, searching two plies.
+        t.send("go");
+        const std::optional<std::string> best = t.expect("bestmove");
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", bestMoveOf(best)))
+            << best.value_or("");
+    }
+
+    TEST(Uci, StopAndIsReadyDuringASearch)
+    {
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Depth value 12"); // far beyond what finishes in this test
+        t.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5");
+        t.send("go infinite");
+        ASSERT_TRUE(t.expect("info depth 2"));
+        t.send("isready");
+        EXPECT_TRUE(t.expect("readyok", 1s));
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(t.unread(), std::vector<std::string> {}) << "no best move before stop";
+
+        const auto stopped = std::chrono::steady_clock::now();
+        t.send("stop");
+        const std::optional<std::string> best = t.expect("bestmove", 5s);
+        const auto latency = std::chrono::steady_clock::now() - stopped;
+        ASSERT_TRUE(best);
+        EXPECT_TRUE(isLegalAfter(
+            BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5", bestMoveOf(best)));
+        // 50 ms on an idle machine; the margin is for loaded and sanitized test runs.
+        EXPECT_LT(latency, 500ms);
+        std::printf("stop answered after %.1f ms\n",
+            std::chrono::duration<double, std::milli>(latency).count());
+    }
+
+    TEST(Uci, InfiniteSearchHoldsItsMoveUntilStop)
+    {
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Depth value 2");
+        t.send("position startpos");
+        t.send("go infinite");
+        ASSERT_TRUE(t.expect("info depth 2"));
+        EXPECT_FALSE(t.expect("bestmove", 300ms));
+        t.send("stop");
+        EXPECT_TRUE(t.expect("bestmove", 1s));
+        t.send("quit");
+    }
+
+    TEST(Uci, ClockLimitsTheSearch)
+    {
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Depth value 30");
+        t.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6");
+        const auto start = std::chrono::steady_clock::now();
+        t.send("go wtime 3000 btime 3000 winc 0 binc 0");
+        ASSERT_TRUE(t.expect("bestmove", 5s));
+        // About a thirtieth of the remaining time.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+        t.send("go movetime 200");
+        ASSERT_TRUE(t.expect("bestmove", 5s));
+    }
+
+    TEST(Uci, ConfigFileReplacesTheConfiguration)
+    {
+        const std::string path = testing::TempDir() + "uci_config.properties";
+        Transcript t;
+        t.send("uci");
+        const auto load = [&](const std::string& text) {
+            std::ofstream(path) << text;
+            return t.replyTo("setoption name ConfigFile value " + path, "isready", "readyok");
+        };
+        // The tuning run's one-line form, at depth 2.
+        EXPECT_EQ(load("depth=2.0,Pawn=1.0,Knight=3.0,Bishop=3.0,Rook=5.0,Queen=9.0,King=1000.0,"
+                       "Chancellor=8.5,Archbishop=6.0,material=1.0,safety=0.15,mobility=0.01,"),
+            std::vector<std::string> {});
+        const std::vector<std::string> missing = load("depth = 4\nPawn = 1.0\n");
+        ASSERT_EQ(missing.size(), 1U);
+        EXPECT_TRUE(missing[0].starts_with("info string error: configuration file")) << missing[0];
+        // The depth-2 configuration is still the one in force.
+        t.send("position startpos");
+        t.send("go");
+        ASSERT_TRUE(t.expect("bestmove"));
+        t.send("uci");
+        EXPECT_TRUE(t.expect("option name Depth type spin default 2 "));
+        std::remove(path.c_str());
+    }
+
+} // namespace
+} // namespace chess::protocols::test

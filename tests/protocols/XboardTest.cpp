@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "Transcript.h"
+#include "protocols/Words.h"
+
+namespace chess::protocols::test {
+namespace {
+
+    using namespace std::chrono_literals;
+
+    std::string moveOf(const std::optional<std::string>& line)
+    {
+        return line && line->starts_with("move ") ? line->substr(5) : "";
+    }
+
+    // A session past the handshake, searching two plies with one worker.
+    struct XboardSession : Transcript
+    {
+        XboardSession()
+        {
+            send("xboard");
+            send("protover 2");
+            expect("feature done=1");
+            send("option Threads=1");
+            send("option Depth=2");
+        }
+        std::vector<std::string> reply(std::string_view line)
+        {
+            return replyTo(line, "ping 99", "pong 99");
+        }
+    };
+
+    TEST(Xboard, AnnouncesFeaturesAndAnswersPing)
+    {
+        Transcript t;
+        t.send("xboard");
+        const std::vector<std::string> lines = t.replyTo("protover 2", "ping 1", "pong 1");
+        ASSERT_EQ(lines.size(), 5U);
+        EXPECT_EQ(lines[0],
+            "feature ping=1 setboard=1 usermove=1 sigint=0 sigterm=0 colors=0 analyze=0 "
+            "myname=\"test-engine 1.0\" variants=\"normal,gothic\"");
+        EXPECT_EQ(lines[2], "feature option=\"Depth -spin 4 1 30\"");
+        EXPECT_EQ(lines[3], "feature option=\"ConfigFile -file \"");
+        EXPECT_EQ(lines[4], "feature done=1");
+    }
+
+    TEST(Xboard, AnswersTheUsersMovesOnBothBoards)
+    {
+        XboardSession t;
+        t.send("new");
+        t.send("post");
+        t.unread();
+        t.send("usermove e2e4");
+        const std::optional<std::string> thinking = t.expect("2 ");
+        ASSERT_TRUE(thinking);
+        EXPECT_TRUE(std::regex_match(*thinking, std::regex(R"(2 -?\d+ \d+ \d+ [a-h][1-8][a-h][1-8])")))
+            << *thinking;
+        const std::optional<std::string> reply = t.expect("move ");
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", moveOf(reply)));
+        // Thinking output came first: ply, score in centipawns, time in centiseconds, nodes, line.
+        t.send("nopost");
+        t.send("new");
+        t.unread();
+        t.send("variant gothic");
+        t.send("usermove e2e4");
+        const std::optional<std::string> gothic = t.expect("move ");
+        EXPECT_TRUE(isLegalAfter(BoardKind::GOTHIC, "e2e4", moveOf(gothic))) << *gothic;
+        t.send("usermove j2j3");
+        EXPECT_TRUE(t.expect("move "));
+    }
+
+    TEST(Xboard, ForceGoUndoAndRemove)
+    {
+        XboardSession t;
+        t.send("new");
+        t.send("force");
+        EXPECT_EQ(t.reply("e2e4"), std::vector<std::string> {});
+        EXPECT_EQ(t.reply("usermove e7e5"), std::vector<std::string> {});
+        t.send("undo");
+        t.send("go"); // Black to move after 1. e4
+        const std::string black = moveOf(t.expect("move "));
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", black)) << black;
+        t.send("force");
+        t.send("remove"); // back to the start: White to move
+        t.send("go");
+        const std::string white = moveOf(t.expect("move "));
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "", white)) << white;
+    }
+
+    TEST(Xboard, AnnouncesTheEndOfAGame)
+    {
+        struct Case
+        {
+            const char* moves;
+            const char* result;
+        };
+        const Case cases[] = {
+            { "f2f3 e7e5 g2g4 d8h4", "0-1 {Black mates}" },
+            { "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 "
+              "b8c8 f7g6 c8e6",
+                "1/2-1/2 {Stalemate}" },
+        };
+        XboardSession t;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.moves);
+            t.send("new");
+            t.send("force");
+            std::vector<std::string> lines;
+            for (const std::string_view move : splitWords(c.moves)) {
+                for (std::string& line : t.reply("usermove " + std::string(move)))
+                    lines.push_back(std::move(line));
+            }
+            EXPECT_EQ(lines, std::vector<std::string> { c.result });
+        }
+        // The engine's own mating move, and nothing after it: two plies see mate in one.
+        t.send("new");
+        t.send("force");
+        for (const char* move : { "f2f3", "e7e5", "g2g4" })
+            t.send(std::string("usermove ") + move);
+        t.unread();
+        t.send("go");
+        EXPECT_EQ(t.expect("move "), "move d8h4");
+        EXPECT_EQ(t.unread(), std::vector<std::string> { "0-1 {Black mates}" });
+        EXPECT_EQ(t.reply("result 0-1 {Black mates}"), std::vector<std::string> {});
+    }
+
+    TEST(Xboard, BadInputIsOneErrorLineAndChangesNothing)
+    {
+        struct Case
+        {
+            const char* line;
+            const char* reply;
+        };
+        const Case cases[] = {
+            { "usermove e2e5", "Illegal move: e2e5" },
+            { "usermove e7e5", "Illegal move: e7e5" },
+            { "e2", "Error (unknown command): e2" },
+            { "frobnicate now", "Error (unknown command): frobnicate now" },
+            { "variant shogi", "Error (unsupported variant): variant shogi" },
+            { "level 40 five 0", "Error (bad level" },
+            { "level 40 5:7 0", "Error (bad level" },
+            { "st 0", "Error (bad time" },
+            { "sd -1", "Error (bad depth" },
+            { "time soon", "Error (bad time" },
+            { "undo", "Error (command not legal now): undo" },
+            { "option Threads=0", "Error (Threads must be an integer from 1 to 256" },
+            { "option Frobs=1", "Error (unknown option 'Frobs'" },
+        };
+        XboardSession t;
+        t.send("new");
+        t.send("force");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            const std::vector<std::string> reply = t.reply(c.line);
+            ASSERT_EQ(reply.size(), 1U);
+            EXPECT_TRUE(reply[0].starts_with(c.reply)) << reply[0];
+        }
+        t.send("go");
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "", moveOf(t.expect("move "))));
+    }
+
+    TEST(Xboard, MoveNowAndTheClock)
+    {
+        XboardSession t;
+        t.send("option Depth=12");
+        t.send("new");
+        t.send("post");
+        t.send("force");
+        t.send("usermove e2e4");
+        t.send("go");
+        ASSERT_TRUE(t.expect("2 ")); // the first depth is done
+        std::this_thread::sleep_for(100ms);
+        const auto asked = std::chrono::steady_clock::now();
+        t.send("?");
+        const std::optional<std::string> move = t.expect("move ", 5s);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", moveOf(move)));
+
+        // Three seconds for the game: a move in about a thirtieth of them.
+        t.send("level 0 0:03 0");
+        t.send("time 300");
+        const auto start = std::chrono::steady_clock::now();
+        t.send("usermove d2d4");
+        EXPECT_TRUE(t.expect("move ", 5s));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+    }
+
+} // namespace
+} // namespace chess::protocols::test
