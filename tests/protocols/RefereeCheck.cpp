@@ -1,0 +1,176 @@
+// Every move chess-engine answers in a few hundred random positions, on both boards, must be
+// legal by another program's rules: Fairy-Stockfish lists the legal moves with "go perft 1".
+//
+// usage: engine_referee CHESS_ENGINE FAIRY_STOCKFISH [POSITIONS_PER_BOARD]
+// Exit status 0 when every answer is legal, 1 when one is not, 77 (skip) when the referee is
+// missing.
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "boards/BoardFactory.h"
+#include "boards/Notation.h"
+
+namespace {
+
+// A program on the other end of two pipes, spoken to line by line.
+class Child
+{
+public:
+    explicit Child(const std::string& path)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            throw std::runtime_error("pipe failed");
+        m_pid = fork();
+        if (m_pid < 0)
+            throw std::runtime_error("fork failed");
+        if (m_pid == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_in = fdopen(toChild[1], "w");
+        m_out = fdopen(fromChild[0], "r");
+    }
+    ~Child()
+    {
+        std::fclose(m_in);
+        std::fclose(m_out);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    void send(const std::string& line)
+    {
+        std::fputs((line + "\n").c_str(), m_in);
+        std::fflush(m_in);
+    }
+    // The next line; throws at the end of output.
+    std::string next()
+    {
+        char* text = nullptr;
+        std::size_t size = 0;
+        const ssize_t length = getline(&text, &size, m_out);
+        std::string line = length > 0 ? std::string(text, static_cast<std::size_t>(length)) : "";
+        std::free(text);
+        if (length <= 0)
+            throw std::runtime_error("program ended early");
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        return line;
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_in = nullptr;
+    FILE* m_out = nullptr;
+};
+
+// Random games from the start, cut at a random length: the moves leading to each position.
+std::vector<std::string> randomPositions(chess::BoardKind kind, int count, std::mt19937& random)
+{
+    std::vector<std::string> positions;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<chess::Board> board = chess::BoardFactory::create(kind);
+        const int plies = std::uniform_int_distribution(0, 80)(random);
+        std::string moves;
+        for (int ply = 0; ply < plies; ++ply) {
+            const chess::MoveList legal = board->allMoves(chess::sideToMove(*board), true);
+            if (legal.isEmpty())
+                break;
+            const chess::Move& move
+                = legal.get(std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random));
+            if (!moves.empty())
+                moves += ' ';
+            moves += chess::moveText(move);
+            board->move(move);
+        }
+        positions.push_back(moves);
+    }
+    return positions;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: engine_referee CHESS_ENGINE FAIRY_STOCKFISH [POSITIONS_PER_BOARD]\n";
+        return 2;
+    }
+    if (access(argv[2], X_OK) != 0) {
+        std::cout << "skipped: no referee at " << argv[2] << '\n';
+        return 77;
+    }
+    const int count = argc > 3 ? std::atoi(argv[3]) : 150;
+    std::signal(SIGPIPE, SIG_IGN);
+    alarm(600); // a hung program fails the check rather than the whole test run
+
+    Child engine(argv[1]);
+    Child referee(argv[2]);
+    engine.send("uci");
+    engine.send("setoption name Threads value 1");
+    referee.send("uci");
+    std::mt19937 random(20261213);
+    int checked = 0;
+    int failures = 0;
+    const std::pair<chess::BoardKind, const char*> boards[]
+        = { { chess::BoardKind::STANDARD, "chess" }, { chess::BoardKind::GOTHIC, "gothic" } };
+    for (const auto& [kind, variant] : boards) {
+        engine.send(std::string("setoption name UCI_Variant value ") + variant);
+        referee.send(std::string("setoption name UCI_Variant value ") + variant);
+        int index = 0;
+        for (const std::string& moves : randomPositions(kind, count, random)) {
+            const std::string position = "position startpos moves " + moves;
+            engine.send(position);
+            // Both ways of ending a search: by its depth, and stopped by the clock.
+            engine.send(++index % 2 == 0 ? "go depth 2" : "go movetime 30");
+            std::string best;
+            for (std::string line = engine.next(); best.empty(); line = engine.next()) {
+                if (line.starts_with("bestmove "))
+                    best = line.substr(9, line.find(' ', 9) - 9);
+                else if (line.starts_with("info string error"))
+                    std::cout << variant << ": " << line << '\n';
+                if (!best.empty())
+                    break;
+            }
+            referee.send(position);
+            referee.send("go perft 1");
+            std::set<std::string> legal;
+            for (std::string line = referee.next(); !line.starts_with("Nodes searched");
+                 line = referee.next()) {
+                if (const std::size_t colon = line.find(':'); colon != std::string::npos)
+                    legal.insert(line.substr(0, colon));
+            }
+            ++checked;
+            const bool ok = legal.empty() ? best == "0000" : legal.count(best) == 1;
+            if (!ok) {
+                ++failures;
+                std::cout << "FAIL " << variant << ": bestmove " << best << " after '" << moves
+                          << "' (" << legal.size() << " legal moves)\n";
+            }
+        }
+    }
+    engine.send("quit");
+    referee.send("quit");
+    std::cout << checked << " positions checked, " << failures << " illegal answers\n";
+    return failures == 0 ? 0 : 1;
+}
