@@ -10,7 +10,7 @@ namespace chess::protocols {
 // runs out or the host says stop, it first searches the shallower depths of the same parity
 // (2 before 4): the evaluation is taken from the player's own side, so only depths of that parity
 // agree with the configured one. Each depth is a complete Minimax turn with the root moves
-// shared among its workers.
+// shared among its workers; a node limit is looked at between depths.
 //
 // Options: Threads (search workers), Depth (the configured depth) and ConfigFile (a properties
 // file in the engine configuration format, or the tuning run's one-line form; it replaces the
