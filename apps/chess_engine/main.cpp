@@ -1,11 +1,15 @@
 // chess-engine: the computer player as a console engine for chess GUIs, speaking UCI or the
 // xboard protocol on standard input and output, on the standard and the Gothic board.
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "common/StandardOptions.h"
+#include "io/StandardOutput.h"
 
 #include "protocols/CommandReader.h"
 #include "protocols/EngineSession.h"
@@ -33,7 +37,7 @@ Options:
     + R"(
 Examples:
   xboard -fcp chess-engine -scp fairymax -variant gothic
-  cutechess-cli -engine cmd=chess-engine proto=uci ...
+  xboard -fcp "polyglot -noini -ec chess-engine"
 )";
 
 } // namespace
@@ -47,16 +51,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::ios::sync_with_stdio(false);
-    using namespace chess::protocols;
-    // The host has gone: nobody reads our answers, and the reader may be blocked on input that
-    // will never come, so the process ends here.
-    LineOutput out(std::cout, [] {
-        std::cerr << NAME << ": cannot write to standard output" << std::endl;
+    // The host has gone when our answers cannot be written: nobody reads them, and the reader
+    // may be blocked on input that never comes, so the process ends here, at once.
+    const auto hostGone = [] {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", NAME,
+            std::strerror(chess::io::outputError() != 0 ? chess::io::outputError() : EIO));
         std::_Exit(1);
-    });
+    };
+    chess::io::watchStandardOutput(NAME, hostGone);
+    using namespace chess::protocols;
+    LineOutput out(std::cout, hostGone);
     MinimaxBrain brain;
-    EngineSession session(brain, out, { std::string(NAME) + ' ' + chess::VERSION, "the chess-engine authors" });
+    EngineSession session(
+        brain, out, { std::string(NAME) + ' ' + chess::VERSION, "the chess-engine authors" });
     CommandReader reader(std::cin);
     while (const std::optional<std::string> line = reader.next()) {
         if (reader.overlong()) {

@@ -149,9 +149,9 @@ SearchResult MinimaxBrain::search(std::unique_ptr<Board> board, Side side,
         ai::Minimax player(nullptr, std::move(config));
         player.setConsole(nullptr);
         player.setWorkerCount(m_threads);
-        const ai::Minimax::Result turn = player.think(board->copy(), side);
+        const ai::Minimax::Result turn = player.think(board->copy(), side, stop);
         nodes += turn.nodes;
-        if (stop.stop_requested()) {
+        if (turn.stopped) {
             // Cut short: its move is the best of the root moves it got to, which beats a move
             // picked blindly but not a finished shallower depth.
             if (result.info.depth == 0 && turn.move)

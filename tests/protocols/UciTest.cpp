@@ -152,7 +152,8 @@ namespace {
         t.send("isready");
         EXPECT_TRUE(t.expect("readyok", 1s));
         std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(t.unread(), std::vector<std::string> {}) << "no best move before stop";
+        for (const std::string& line : t.unread())
+            EXPECT_FALSE(line.starts_with("bestmove")) << "before stop: " << line;
 
         const auto stopped = std::chrono::steady_clock::now();
         t.send("stop");
