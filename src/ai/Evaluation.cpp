@@ -1,9 +1,14 @@
 #include "ai/Evaluation.h"
 
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "ai/BitCounts.h"
 #include "ai/Mailbox.h"
 #include "core/Board.h"
+#include "fast/CodeBoard.h"
 #include "pieces/Movers.h"
 
 namespace chess::ai {
@@ -16,9 +21,86 @@ namespace {
         return lines < 0 ? std::numeric_limits<double>::infinity() : lines;
     }
 
+    // Values in these units, and no larger than this, add up exactly in a double whatever the
+    // order: 128 pieces of at most 2^24 in steps of 2^-16 need 47 of its 53 bits.
+    constexpr int VALUE_SCALE_BITS = 16;
+    constexpr double MAX_EXACT_VALUE = 16777216.0; // 2^24
+
+    // The high bit of each byte of `word` that is not zero.
+    std::uint64_t occupiedBytes(std::uint64_t word)
+    {
+        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+        return (word | ((word & low7) + low7)) & ~low7;
+    }
+
 } // namespace
 
+Evaluation::Evaluation(const PieceValues& values, const Weights& weights, Side side)
+    : m_values(values)
+    , m_weights(weights)
+    , m_side(side)
+{
+    m_exactMaterial = true;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const double scaled = std::ldexp(values[k], VALUE_SCALE_BITS);
+        if (!(std::fabs(values[k]) <= MAX_EXACT_VALUE) || scaled != std::trunc(scaled))
+            m_exactMaterial = false;
+        else
+            m_scaledValues[k] = static_cast<std::int64_t>(scaled);
+    }
+}
+
 double Evaluation::valuate(const Board& board) const
+{
+    return valuateFrom(board);
+}
+
+double Evaluation::valuate(const fast::CodeBoard& board) const
+{
+    BitCounts counts;
+    if (!countWithBits(board, counts))
+        return valuateFrom(board);
+    const double material = boardMaterial(board) * Piece::value(m_side);
+    const std::size_t own = fast::CodeBoard::slot(m_side);
+    const std::size_t other = 1 - own;
+    const double kingSafety = exposure(counts.kingLines[other]) - exposure(counts.kingLines[own]);
+    const double mobility = counts.moves[own] - counts.moves[other];
+    return combine(material, kingSafety, mobility);
+}
+
+double Evaluation::boardMaterial(const fast::CodeBoard& board) const
+{
+    if (m_exactMaterial) {
+        // Every partial sum is exact, so the order of the additions cannot matter.
+        std::int64_t sum = 0;
+        for (std::size_t k = 0; k < m_values.size(); ++k) {
+            const auto kind = static_cast<PieceKind>(k);
+            sum += (board.pieceCount(Side::WHITE, kind) - board.pieceCount(Side::BLACK, kind))
+                * m_scaledValues[k];
+        }
+        // A power of two: the scaling is exact too.
+        constexpr double UNIT = 1.0 / (1 << VALUE_SCALE_BITS);
+        return static_cast<double>(sum) * UNIT;
+    }
+    // In scan order, as materialValue adds.
+    double material = 0.0;
+    for (int y = 0; y < board.height(); ++y) {
+        for (int x0 = 0; x0 < board.width(); x0 += 8) {
+            std::uint64_t occupied = occupiedBytes(board.codeWord(x0, y));
+            while (occupied != 0) {
+                const int x = x0 + (std::countr_zero(occupied) >> 3);
+                occupied &= occupied - 1;
+                const std::uint8_t code = board.code(board.codeIndex(x, y));
+                const Side side = (code & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
+                material += m_values[static_cast<std::size_t>(SquareCode::kindOf(code))]
+                    * Piece::value(side);
+            }
+        }
+    }
+    return material;
+}
+
+template <class Source> double Evaluation::valuateFrom(const Source& board) const
 {
     // One snapshot gives all three terms, bit for bit what the plain definitions below give.
     Mailbox mailbox;

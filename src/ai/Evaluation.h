@@ -1,11 +1,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "core/Piece.h"
 
 namespace chess {
 class Board;
+}
+
+namespace chess::fast {
+class CodeBoard;
 }
 
 namespace chess::ai {
@@ -29,16 +34,14 @@ struct Weights
 class Evaluation
 {
 public:
-    Evaluation(const PieceValues& values, const Weights& weights, Side side)
-        : m_values(values)
-        , m_weights(weights)
-        , m_side(side)
-    {}
+    Evaluation(const PieceValues& values, const Weights& weights, Side side);
 
     Side side() const { return m_side; }
 
     // material * wMaterial + safety * wSafety + mobility * wMobility, from left to right.
     double valuate(const Board& board) const;
+    // The same value of a search's compact board.
+    double valuate(const fast::CodeBoard& board) const;
     // Own material minus the other side's.
     double materialValue(const Board& board) const;
     // The opponent king's exposure minus the own king's.
@@ -49,11 +52,18 @@ public:
     double mobilityValue(Board& board) const;
 
 private:
+    template <class Source> double valuateFrom(const Source& board) const;
     double combine(double material, double kingSafety, double mobility) const;
+    // Sum of value times side over the board, bit for bit as materialValue adds it.
+    double boardMaterial(const fast::CodeBoard& board) const;
 
     PieceValues m_values;
     Weights m_weights;
     Side m_side;
+    // Whether every value is a whole number of 2^-16 below 2^24, so that sums of them are exact
+    // and the material may be counted kind by kind; the values in those units.
+    bool m_exactMaterial = false;
+    std::array<std::int64_t, PIECE_KIND_COUNT> m_scaledValues {};
 };
 
 } // namespace chess::ai

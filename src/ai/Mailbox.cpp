@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/Move.h"
+#include "fast/CodeBoard.h"
 
 namespace chess::ai {
 
@@ -18,6 +19,26 @@ namespace {
     std::size_t sideIndex(Side side)
     {
         return side == Side::WHITE ? 0 : 1;
+    }
+
+    int rowsOf(const Board& board)
+    {
+        return board.getHeight();
+    }
+
+    int rowsOf(const fast::CodeBoard& board)
+    {
+        return board.height();
+    }
+
+    bool pawnMoved(const Board& board, int x, int y, int)
+    {
+        return board.getPiece(Position(x, y))->moved();
+    }
+
+    bool pawnMoved(const fast::CodeBoard& board, int, int, int cell)
+    {
+        return board.moved(cell);
     }
 
 } // namespace
@@ -49,7 +70,7 @@ namespace {
     return moves;
 }
 
-[[gnu::always_inline]] inline int Mailbox::pawn(int from, int x, int y, Side side, int stride) const
+[[gnu::always_inline]] inline int Mailbox::pawn(int from, bool unmoved, Side side, int stride) const
 {
     const int up = side == Side::WHITE ? stride : -stride;
     const std::uint8_t enemy = SquareCode::sideBit(Piece::opposite(side));
@@ -57,8 +78,7 @@ namespace {
     // The double advance only over an open first square: a blocked one ends the pawn's walk.
     if (m_cells[from + up] == SquareCode::EMPTY) {
         ++moves;
-        if (m_cells[from + 2 * up] == SquareCode::EMPTY
-            && !m_board->getPiece(Position(x, y))->moved())
+        if (m_cells[from + 2 * up] == SquareCode::EMPTY && unmoved)
             ++moves;
     }
     moves += (m_cells[from + up - 1] & enemy) != 0;
@@ -70,8 +90,18 @@ namespace {
 
 void Mailbox::load(const Board& board, const PieceValues& values)
 {
-    const int width = board.getWidth();
-    m_board = &board;
+    loadFrom(board, values);
+}
+
+void Mailbox::load(const fast::CodeBoard& board, const PieceValues& values)
+{
+    loadFrom(board, values);
+}
+
+template <class Source> void Mailbox::loadFrom(const Source& board, const PieceValues& values)
+{
+    const int width = board.codeStride() - 2 * SquareCode::BORDER;
+    m_lineOffsets = board.lineOffsets().data();
     m_cells = board.squareCodes();
     m_stride = board.codeStride();
     findPassantPawns(board);
@@ -84,10 +114,11 @@ void Mailbox::load(const Board& board, const PieceValues& values)
         scan<0>(board, values);
 }
 
-template <int STRIDE> void Mailbox::scan(const Board& board, const PieceValues& values)
+template <int STRIDE, class Source>
+void Mailbox::scan(const Source& board, const PieceValues& values)
 {
-    const int width = board.getWidth();
-    const int height = board.getHeight();
+    const int width = board.codeStride() - 2 * SquareCode::BORDER;
+    const int height = rowsOf(board);
     // The board's own offsets, as constants where the stride is known at compile time.
     const int s = STRIDE > 0 ? STRIDE : m_stride;
     const std::array<int, 8> queenDirs = STRIDE > 0
@@ -123,7 +154,7 @@ template <int STRIDE> void Mailbox::scan(const Board& board, const PieceValues& 
                 int& count = moves[si];
                 switch (kind) {
                 case PieceKind::PAWN:
-                    count += pawn(c, x, y, side, s);
+                    count += pawn(c, !pawnMoved(board, x, y, c), side, s);
                     break;
                 case PieceKind::KNIGHT:
                     count += jumps(c, own, knight, 8);
@@ -173,11 +204,25 @@ void Mailbox::findPassantPawns(const Board& board)
     const int d = (o.y - t.y) / 2; // the capturing pawns' direction
     const int target = board.codeIndex(t.x, t.y);
     const std::uint8_t passed = m_cells[target];
-    if (passed == SquareCode::EMPTY || SquareCode::kindOf(passed) != PieceKind::PAWN
-        || m_cells[target + d * m_stride] != SquareCode::EMPTY)
+    if (passed == SquareCode::EMPTY || SquareCode::kindOf(passed) != PieceKind::PAWN)
+        return;
+    addPassantPawns(target, d);
+}
+
+void Mailbox::findPassantPawns(const fast::CodeBoard& board)
+{
+    m_passantCount = 0;
+    if (board.passantVictim() >= 0)
+        addPassantPawns(board.passantVictim(), board.passantTaker() == Side::WHITE ? 1 : -1);
+}
+
+void Mailbox::addPassantPawns(int target, int direction)
+{
+    // The capturing pawns move in `direction`; they need the square the pawn passed over empty.
+    if (m_cells[target + direction * m_stride] != SquareCode::EMPTY)
         return;
     const std::uint8_t capturer
-        = SquareCode::of(PieceKind::PAWN, d > 0 ? Side::WHITE : Side::BLACK);
+        = SquareCode::of(PieceKind::PAWN, direction > 0 ? Side::WHITE : Side::BLACK);
     for (const int beside : { target - 1, target + 1 }) {
         if (m_cells[beside] == capturer)
             m_passantPawns[static_cast<std::size_t>(m_passantCount++)] = beside;
@@ -189,8 +234,7 @@ int Mailbox::kingLines(Side side) const
     const int king = m_king[sideIndex(side)];
     if (king < 0)
         return -1;
-    return lines(
-        king, SquareCode::sideBit(Piece::opposite(side)), m_board->lineOffsets().data(), 8);
+    return lines(king, SquareCode::sideBit(Piece::opposite(side)), m_lineOffsets, 8);
 }
 
 } // namespace chess::ai

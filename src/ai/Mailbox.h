@@ -7,6 +7,10 @@
 #include "core/Board.h"
 #include "core/Piece.h"
 
+namespace chess::fast {
+class CodeBoard;
+}
+
 namespace chess::ai {
 
 // The evaluation's view of a board: it walks the board's own square codes (a byte per square in
@@ -22,6 +26,8 @@ public:
     // Loads the board: lists nothing, but in one pass sums the material, counts both sides'
     // moves and finds the kings.
     void load(const Board& board, const PieceValues& values);
+    // The same from a search's compact board.
+    void load(const fast::CodeBoard& board, const PieceValues& values);
 
     // Sum of value times side (+1 White, -1 Black), added in scan order.
     double material() const { return m_material; }
@@ -34,12 +40,15 @@ public:
 private:
     int lines(int from, std::uint8_t enemy, const int* dirs, int count) const;
     int jumps(int from, std::uint8_t own, const int* dirs, int count) const;
-    int pawn(int from, int x, int y, Side side, int stride) const;
+    int pawn(int from, bool unmoved, Side side, int stride) const;
+    template <class Source> void loadFrom(const Source& board, const PieceValues& values);
     // The scan behind load; STRIDE is the code stride, or 0 for one known only at run time.
-    template <int STRIDE> void scan(const Board& board, const PieceValues& values);
+    template <int STRIDE, class Source> void scan(const Source& board, const PieceValues& values);
     void findPassantPawns(const Board& board);
+    void findPassantPawns(const fast::CodeBoard& board);
+    void addPassantPawns(int target, int direction);
 
-    const Board* m_board = nullptr;
+    const int* m_lineOffsets = nullptr;
     const std::uint8_t* m_cells = nullptr;
     int m_stride = 0;
     std::array<int, 2> m_moveCount {}; // White's first

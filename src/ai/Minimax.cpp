@@ -1,18 +1,23 @@
 #include "ai/Minimax.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "ai/NumberText.h"
+#include "ai/FastSearch.h"
 #include "ai/Search.h"
 #include "core/Board.h"
 #include "core/Game.h"
 #include "core/StatusDisplay.h"
+#include "fast/MoveGen.h"
 
 namespace chess::ai {
 
@@ -165,6 +170,7 @@ Minimax::Result Minimax::playTurn(
         m_selected.reset();
         m_bestScore = NEGATIVE_INFINITY;
         m_cutShort = false;
+        m_sharedBound.store(NEGATIVE_INFINITY, std::memory_order_relaxed);
     }
 
     const int k = m_workerCount > 0
@@ -218,6 +224,7 @@ void Minimax::report(const Move& move, double score)
     std::lock_guard lock(m_mutex);
     if (!m_selected || score > m_bestScore) {
         m_bestScore = score;
+        m_sharedBound.store(score, std::memory_order_relaxed);
         m_selected = move;
     }
 }
@@ -233,6 +240,8 @@ std::uint64_t Minimax::run()
     // A worker ends quietly rather than let an exception (out of memory) end the process; the
     // moves it did not search are simply not considered.
     try {
+        if (fast::supportsBoard(m_turnBoard->getWidth(), m_turnBoard->getHeight()))
+            return runCompact();
         std::unique_ptr<Board> board = m_turnBoard->copy();
         const Evaluation evaluation(m_values, m_weights, m_side);
         Search search(*board, evaluation, &m_stop);
@@ -254,6 +263,36 @@ std::uint64_t Minimax::run()
         std::cerr << "search worker failed: " << error.what() << std::endl;
         return 0;
     }
+}
+
+std::uint64_t Minimax::runCompact()
+{
+    // The worker's own compact copy of the turn board, which every worker only reads.
+    fast::CodeBoard board(*m_turnBoard);
+    std::vector<fast::CompactMove> rootMoves;
+    fast::legalMoves(board, m_side, rootMoves);
+    const Evaluation evaluation(m_values, m_weights, m_side);
+    FastSearch search(board, evaluation, &m_stop);
+    search.shareBound(&m_sharedBound, m_side);
+    const Side opponent = Piece::opposite(m_side);
+    while (std::optional<Move> move = getNextMove()) {
+        // The queue holds the same position's legal moves, so each has its compact form.
+        const auto compact = std::find_if(rootMoves.begin(), rootMoves.end(),
+            [&](const fast::CompactMove& m) { return fast::toMove(board, m).sameActions(*move); });
+        if (compact == rootMoves.end())
+            throw std::logic_error("root move " + move->toString() + " not found");
+        board.make(*compact);
+        const double bound = readBestScore();
+        const double v = search.search(m_maxDepth - 1, opponent, NEGATIVE_INFINITY, -bound);
+        board.unmake();
+        if (search.stopped()) {
+            std::lock_guard lock(m_mutex);
+            m_cutShort = true;
+            break;
+        }
+        report(*move, -v);
+    }
+    return search.nodes();
 }
 
 } // namespace chess::ai

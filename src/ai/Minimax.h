@@ -110,6 +110,8 @@ private:
     double readBestScore();
     // The body of a search worker; returns the number of positions it searched.
     std::uint64_t run();
+    // The same on a compact copy of the turn board, for the boards the fast generator handles.
+    std::uint64_t runCompact();
 
     StatusDisplay* const m_progress;
     const Properties m_config;
@@ -138,6 +140,8 @@ private:
     std::optional<Move> m_selected;
     double m_bestScore = 0.0;
     bool m_cutShort = false; // a stop abandoned a root move or left some unsearched
+    // m_bestScore for the workers' searches to read at every node, without the lock.
+    std::atomic<double> m_sharedBound { 0.0 };
 };
 
 } // namespace chess::ai

@@ -64,15 +64,28 @@ void CodeBoard::load(const Board& board)
     m_row.assign(cells, -1);
     m_kingCount = { 0, 0 };
     m_kingCell = { -1, -1 };
+    m_hasBits = m_width <= 16 && m_height <= 8;
+    m_bitOf.assign(cells, -1);
+    m_sideBits = {};
+    m_kindBits = {};
+    m_movedBits = 0;
+    m_boardBits = 0;
+    m_pieceCount = {};
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
             const auto c = static_cast<std::size_t>(codeIndex(x, y));
             m_column[c] = static_cast<std::int8_t>(x);
             m_row[c] = static_cast<std::int8_t>(y);
+            if (m_hasBits) {
+                m_bitOf[c] = static_cast<std::int8_t>(16 * y + x);
+                m_boardBits |= SquareBits { 1 } << (16 * y + x);
+            }
             const Piece* p = board.getPiece(Position(x, y));
             if (!p)
                 continue;
-            m_moved[c] = p->moved() ? 1 : 0;
+            const std::uint8_t code = m_cells[c];
+            m_cells[c] = SquareCode::EMPTY;
+            put(c, code, p->moved() ? 1 : 0);
             if (p->kind() == PieceKind::KING) {
                 const std::size_t s = slot(p->getSide());
                 if (m_kingCount[s]++ == 0)
@@ -165,19 +178,16 @@ void CodeBoard::noteKingArrives(std::uint8_t code, int cell)
 
 void CodeBoard::make(const CompactMove& move)
 {
-    auto& cells = m_cells;
-    auto& moved = m_moved;
     const std::size_t from = move.from;
     const std::size_t to = move.to;
-    const std::uint8_t mover = cells[from];
-    Undo undo { move, cells[to], moved[to], moved[from], 0, m_passantVictim, m_passantTaker };
+    const std::uint8_t mover = m_cells[from];
+    Undo undo { move, m_cells[to], m_moved[to], m_moved[from], 0, m_passantVictim,
+        m_passantTaker };
 
     // The moving piece leaves and arrives; a king on the destination leaves with it.
-    noteKingLeaves(cells[to]);
-    cells[from] = SquareCode::EMPTY;
-    moved[from] = 0;
-    cells[to] = mover;
-    moved[to] = 1;
+    noteKingLeaves(m_cells[to]);
+    put(from, SquareCode::EMPTY, 0);
+    put(to, mover, 1);
     if (isKing(mover))
         m_kingCell[slot(sideOf(mover))] = static_cast<int>(to);
     setPassant(-1, Side::WHITE);
@@ -190,22 +200,18 @@ void CodeBoard::make(const CompactMove& move)
         break;
     case MoveType::PROMOTION:
         // The arrived pawn is removed and a new, unmoved queen created in its place.
-        cells[to] = SquareCode::of(PieceKind::QUEEN, sideOf(mover));
-        moved[to] = 0;
+        put(to, SquareCode::of(PieceKind::QUEEN, sideOf(mover)), 0);
         break;
     case MoveType::PASSANT:
-        undo.captured = cells[move.aux];
-        undo.capturedMoved = moved[move.aux];
-        cells[move.aux] = SquareCode::EMPTY;
-        moved[move.aux] = 0;
+        undo.captured = m_cells[move.aux];
+        undo.capturedMoved = m_moved[move.aux];
+        put(move.aux, SquareCode::EMPTY, 0);
         break;
     case MoveType::CASTLE: {
-        const int rookTo = move.to + (move.to > move.from ? -1 : 1);
-        undo.rookMoved = moved[move.aux];
-        cells[static_cast<std::size_t>(rookTo)] = cells[move.aux];
-        moved[static_cast<std::size_t>(rookTo)] = 1;
-        cells[move.aux] = SquareCode::EMPTY;
-        moved[move.aux] = 0;
+        const auto rookTo = static_cast<std::size_t>(move.to + (move.to > move.from ? -1 : 1));
+        undo.rookMoved = m_moved[move.aux];
+        put(rookTo, m_cells[move.aux], 1);
+        put(move.aux, SquareCode::EMPTY, 0);
         break;
     }
     }
@@ -218,11 +224,9 @@ void CodeBoard::unmake()
     const Undo undo = m_undo.back();
     m_undo.pop_back();
     const CompactMove& move = undo.move;
-    auto& cells = m_cells;
-    auto& moved = m_moved;
     const std::size_t from = move.from;
     const std::size_t to = move.to;
-    std::uint8_t mover = cells[to];
+    std::uint8_t mover = m_cells[to];
     setPassant(undo.passantVictim, undo.passantTaker);
 
     switch (move.type) {
@@ -233,26 +237,19 @@ void CodeBoard::unmake()
         mover = SquareCode::of(PieceKind::PAWN, sideOf(mover));
         break;
     case MoveType::PASSANT:
-        cells[move.aux] = undo.captured;
-        moved[move.aux] = undo.capturedMoved;
-        cells[to] = SquareCode::EMPTY;
-        moved[to] = 0;
-        cells[from] = mover;
-        moved[from] = undo.moverMoved;
+        put(move.aux, undo.captured, undo.capturedMoved);
+        put(to, SquareCode::EMPTY, 0);
+        put(from, mover, undo.moverMoved);
         return;
     case MoveType::CASTLE: {
         const auto rookTo = static_cast<std::size_t>(move.to + (move.to > move.from ? -1 : 1));
-        cells[move.aux] = cells[rookTo];
-        moved[move.aux] = undo.rookMoved;
-        cells[rookTo] = SquareCode::EMPTY;
-        moved[rookTo] = 0;
+        put(move.aux, m_cells[rookTo], undo.rookMoved);
+        put(rookTo, SquareCode::EMPTY, 0);
         break;
     }
     }
-    cells[from] = mover;
-    moved[from] = undo.moverMoved;
-    cells[to] = undo.captured;
-    moved[to] = undo.capturedMoved;
+    put(from, mover, undo.moverMoved);
+    put(to, undo.captured, undo.capturedMoved);
     if (isKing(mover))
         m_kingCell[slot(sideOf(mover))] = static_cast<int>(from);
     noteKingArrives(undo.captured, static_cast<int>(to));

@@ -20,6 +20,11 @@ enum class MoveType : std::uint8_t
     CASTLE, // the king's move; `aux` is the rook's corner cell
 };
 
+// A set of squares: bit 16 * y + x, a 16-bit lane per row, for boards of up to 16 columns and
+// 8 rows. Moving a set one row is a two-byte shift, one column a shift within the lanes, and
+// neither wraps into another row.
+__extension__ using SquareBits = unsigned __int128;
+
 // A move as cells of a CodeBoard: eight bytes, no links. Equal to the chained Move that the
 // rules build for the same turn (see toMove).
 struct CompactMove
@@ -102,6 +107,20 @@ public:
     void make(const CompactMove& move);
     void unmake();
 
+    // The squares as bit sets (see SquareBits), kept by make and unmake; only on boards of up
+    // to 16 columns and 8 rows (hasBits).
+    bool hasBits() const { return m_hasBits; }
+    SquareBits sideBits(Side side) const { return m_sideBits[slot(side)]; }
+    SquareBits kindBits(PieceKind kind) const { return m_kindBits[static_cast<std::size_t>(kind)]; }
+    SquareBits movedBits() const { return m_movedBits; }
+    // Pieces of one side and kind on the board (kept with the bit sets).
+    int pieceCount(Side side, PieceKind kind) const
+    {
+        return m_pieceCount[slot(side)][static_cast<std::size_t>(kind)];
+    }
+    // Every square of the board.
+    SquareBits boardBits() const { return m_boardBits; }
+
     // Moves made and not yet taken back.
     int depth() const { return static_cast<int>(m_undo.size()); }
 
@@ -124,6 +143,32 @@ private:
         m_passantVictim = victim;
         m_passantTaker = taker;
     }
+    // Every change of a cell goes through here, which keeps the bit sets in step.
+    void put(std::size_t cell, std::uint8_t code, std::uint8_t moved)
+    {
+        if (m_hasBits) {
+            const int bit = m_bitOf[cell];
+            const SquareBits one = SquareBits { 1 } << bit;
+            const std::uint8_t old = m_cells[cell];
+            if (old != SquareCode::EMPTY) {
+                const std::size_t s = (old & SquareCode::WHITE) ? 0 : 1;
+                const auto k = static_cast<std::size_t>(SquareCode::kindOf(old));
+                m_sideBits[s] &= ~one;
+                m_kindBits[k] &= ~one;
+                --m_pieceCount[s][k];
+            }
+            if (code != SquareCode::EMPTY) {
+                const std::size_t s = (code & SquareCode::WHITE) ? 0 : 1;
+                const auto k = static_cast<std::size_t>(SquareCode::kindOf(code));
+                m_sideBits[s] |= one;
+                m_kindBits[k] |= one;
+                ++m_pieceCount[s][k];
+            }
+            m_movedBits = moved ? (m_movedBits | one) : (m_movedBits & ~one);
+        }
+        m_cells[cell] = code;
+        m_moved[cell] = moved;
+    }
     void noteKingLeaves(std::uint8_t code);
     void noteKingArrives(std::uint8_t code, int cell);
 
@@ -141,6 +186,13 @@ private:
     int m_passantVictim = -1;
     Side m_passantTaker = Side::WHITE;
     std::vector<Undo> m_undo;
+    bool m_hasBits = false;
+    std::vector<std::int8_t> m_bitOf; // bit of each cell on the board
+    std::array<SquareBits, 2> m_sideBits {};
+    std::array<SquareBits, PIECE_KIND_COUNT> m_kindBits {};
+    SquareBits m_movedBits = 0;
+    SquareBits m_boardBits = 0;
+    std::array<std::array<int, PIECE_KIND_COUNT>, 2> m_pieceCount {};
 };
 
 } // namespace chess::fast

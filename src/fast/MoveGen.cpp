@@ -43,6 +43,18 @@ namespace {
         void run()
         {
             prepare();
+            if (m_board.hasBits()) {
+                // The side's bit set lists its pieces in scan order, lowest bit first.
+                SquareBits own = m_board.sideBits(m_side);
+                while (own != 0) {
+                    const auto low = static_cast<std::uint64_t>(own);
+                    const int bit = low != 0 ? std::countr_zero(low)
+                                             : 64 + std::countr_zero(static_cast<std::uint64_t>(own >> 64));
+                    own &= own - 1;
+                    piece(m_board.codeIndex(bit & 15, bit >> 4));
+                }
+                return;
+            }
             // Pieces in scan order: rows from 0, columns from 0, the occupied squares only.
             const int shift = std::countr_zero(m_own);
             for (int y = 0; y < m_board.height(); ++y) {

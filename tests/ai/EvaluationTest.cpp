@@ -10,6 +10,7 @@
 #include "RandomPositions.h"
 #include "ai/Mailbox.h"
 #include "ai/Search.h"
+#include "fast/MoveGen.h"
 
 namespace chess::ai {
 namespace {
@@ -133,14 +134,48 @@ namespace {
         }
     }
 
+    // The compact board's evaluation (bit sets kept by make and unmake, material counted kind by
+    // kind) gives the board's bits, along random games played on both, for whole-numbered values
+    // and for values whose sums round (added in scan order then).
+    TEST(Evaluation, CompactBoardAgreesBitForBitOverRandomGames)
+    {
+        const PieceValues rounding = { 0.1, 2.9, 3.3, 4.7, 9.1, 1e6, 8.3, 6.7 };
+        for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
+            std::mt19937 random(23);
+            for (int game = 0; game < 4; ++game) {
+                std::unique_ptr<Board> board = BoardFactory::create(kind);
+                fast::CodeBoard codes(*board);
+                std::vector<fast::CompactMove> moves;
+                for (int ply = 0; ply < 160; ++ply) {
+                    for (const PieceValues& values : { VALUES, rounding }) {
+                        for (const Side side : { Side::WHITE, Side::BLACK }) {
+                            const Evaluation e(values, WEIGHTS, side);
+                            ASSERT_TRUE(sameBits(e.valuate(codes), e.valuate(*board)))
+                                << test::picture(*board) << " after " << ply << " plies";
+                        }
+                    }
+                    const Side side = sideToMove(*board);
+                    fast::legalMoves(codes, side, moves);
+                    if (moves.empty())
+                        break;
+                    const fast::CompactMove move = moves[random() % moves.size()];
+                    board->move(fast::toMove(codes, move));
+                    codes.make(move);
+                }
+            }
+        }
+    }
+
     // Widths other than the two boards' take the snapshot's general path; rows wider than eight
-    // squares are read in two pieces.
+    // squares are read in two pieces; a board of more than eight rows has no bit sets.
     TEST(Evaluation, SnapshotAgreesWithThePlainTermsOnOtherBoardSizes)
     {
         const char* const cases[] = {
             "..k../.p.p./..N../P...Q/R.K.B",
             "...r..k../pp.....pp/..n....../....Q..b./..B....../PP....PPP/R...K..NR",
             "r....c..a..k/pppp..pppppp/....N......./..Q.....B.../PPPP..PPPPPP/R.A..K.C...R",
+            "r...k..r/pppp.ppp/......../....p.../......../......../...P..../......../PPP.PPPP/"
+            "R...K..R",
         };
         for (const char* rows : cases) {
             SCOPED_TRACE(rows);
@@ -155,6 +190,7 @@ namespace {
                     + e.kingInsafetyValue(*board) * WEIGHTS.safety
                     + e.mobilityValue(*board) * WEIGHTS.mobility;
                 EXPECT_TRUE(sameBits(e.valuate(*board), plain));
+                EXPECT_TRUE(sameBits(e.valuate(fast::CodeBoard(*board)), plain));
             }
         }
     }
