@@ -176,6 +176,56 @@ void CodeBoard::noteKingArrives(std::uint8_t code, int cell)
     }
 }
 
+void CodeBoard::relocate(std::size_t from, std::size_t to, std::uint8_t mover)
+{
+    const std::uint8_t captured = m_cells[to];
+    if (m_hasBits) {
+        const SquareBits f = SquareBits { 1 } << m_bitOf[from];
+        const SquareBits t = SquareBits { 1 } << m_bitOf[to];
+        m_sideBits[slot(sideOf(mover))] ^= f | t;
+        m_kindBits[static_cast<std::size_t>(SquareCode::kindOf(mover))] ^= f | t;
+        if (captured != SquareCode::EMPTY) {
+            const std::size_t s = slot(sideOf(captured));
+            const auto k = static_cast<std::size_t>(SquareCode::kindOf(captured));
+            m_sideBits[s] ^= t;
+            m_kindBits[k] ^= t;
+            --m_pieceCount[s][k];
+        }
+        m_movedBits = (m_movedBits & ~f) | t;
+    }
+    m_cells[from] = SquareCode::EMPTY;
+    m_moved[from] = 0;
+    m_cells[to] = mover;
+    m_moved[to] = 1;
+}
+
+void CodeBoard::restore(std::size_t from, std::size_t to, std::uint8_t mover, const Undo& undo)
+{
+    const std::uint8_t captured = undo.captured;
+    if (m_hasBits) {
+        const SquareBits f = SquareBits { 1 } << m_bitOf[from];
+        const SquareBits t = SquareBits { 1 } << m_bitOf[to];
+        m_sideBits[slot(sideOf(mover))] ^= f | t;
+        m_kindBits[static_cast<std::size_t>(SquareCode::kindOf(mover))] ^= f | t;
+        if (captured != SquareCode::EMPTY) {
+            const std::size_t s = slot(sideOf(captured));
+            const auto k = static_cast<std::size_t>(SquareCode::kindOf(captured));
+            m_sideBits[s] ^= t;
+            m_kindBits[k] ^= t;
+            ++m_pieceCount[s][k];
+        }
+        m_movedBits &= ~(f | t);
+        if (undo.moverMoved)
+            m_movedBits |= f;
+        if (undo.capturedMoved)
+            m_movedBits |= t;
+    }
+    m_cells[from] = mover;
+    m_moved[from] = undo.moverMoved;
+    m_cells[to] = captured;
+    m_moved[to] = undo.capturedMoved;
+}
+
 void CodeBoard::make(const CompactMove& move)
 {
     const std::size_t from = move.from;
@@ -186,8 +236,7 @@ void CodeBoard::make(const CompactMove& move)
 
     // The moving piece leaves and arrives; a king on the destination leaves with it.
     noteKingLeaves(m_cells[to]);
-    put(from, SquareCode::EMPTY, 0);
-    put(to, mover, 1);
+    relocate(from, to, mover);
     if (isKing(mover))
         m_kingCell[slot(sideOf(mover))] = static_cast<int>(to);
     setPassant(-1, Side::WHITE);
@@ -232,7 +281,12 @@ void CodeBoard::unmake()
     switch (move.type) {
     case MoveType::NORMAL:
     case MoveType::DOUBLE:
-        break;
+        // The common case in one pass over the bit sets.
+        restore(from, to, mover, undo);
+        if (isKing(mover))
+            m_kingCell[slot(sideOf(mover))] = static_cast<int>(from);
+        noteKingArrives(undo.captured, static_cast<int>(to));
+        return;
     case MoveType::PROMOTION:
         mover = SquareCode::of(PieceKind::PAWN, sideOf(mover));
         break;

@@ -169,6 +169,9 @@ private:
         m_cells[cell] = code;
         m_moved[cell] = moved;
     }
+    // A piece from `from` onto `to` (taking what stands there), and back.
+    void relocate(std::size_t from, std::size_t to, std::uint8_t mover);
+    void restore(std::size_t from, std::size_t to, std::uint8_t mover, const Undo& undo);
     void noteKingLeaves(std::uint8_t code);
     void noteKingArrives(std::uint8_t code, int cell);
 

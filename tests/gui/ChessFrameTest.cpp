@@ -283,8 +283,10 @@ TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
 {
     ChessFrame frame;
     BoardPanel& view = frame.getBoardPanel();
+    // Depth 5: a search long enough (a few hundred milliseconds) to be still running when the
+    // new game starts, even on a fast engine.
     frame.startGame(Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(),
-        computer(&frame.getProgress(), 4)));
+        computer(&frame.getProgress(), 5)));
     const auto old = frame.getGame();
     ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
     release(view, Position(4, 1));
