@@ -54,19 +54,31 @@ Piece* Board::place(Position pos, std::unique_ptr<Piece> piece)
 void Board::move(const Move& move)
 {
     auto guard = guardTransaction();
-    m_history.add(move);
-    execMove(*m_history.peek());
+    trialMove(move);
     callListeners();
 }
 
 void Board::undo()
 {
     auto guard = guardTransaction();
+    trialUndo();
+    callListeners();
+}
+
+void Board::trialMove(const Move& move)
+{
+    auto guard = guardTransaction();
+    m_history.add(move);
+    execMove(*m_history.peek());
+}
+
+void Board::trialUndo()
+{
+    auto guard = guardTransaction();
     if (Move* last = m_history.peek()) {
         execUndo(*last);
         m_history.dropLast();
     }
-    callListeners();
 }
 
 void Board::execMove(Move& move)

@@ -85,6 +85,11 @@ public:
 
     void move(const Move& move);
     void undo();
+    // move and undo without telling the listeners, for a legality trial that takes its move
+    // back at once under guardTransaction: the board ends as it began, so a view has nothing to
+    // repaint.
+    void trialMove(const Move& move);
+    void trialUndo();
     const Move* last() const { return m_history.peek(); }
     int moveCount() const { return static_cast<int>(m_history.size()); }
     const MoveList& history() const { return m_history; }

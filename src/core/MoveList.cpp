@@ -10,11 +10,12 @@ bool MoveList::causesCheck(const Move& move)
         return false;
     Board& board = *m_board;
     const Side side = board.getPiece(*move.getOrigin())->getSide();
-    // A painter of a shared board must see it before or after the trial, never inside it.
+    // A painter of a shared board must see it before or after the trial, never inside it, and
+    // is not told of it.
     auto guard = board.guardTransaction();
-    board.move(move);
+    board.trialMove(move);
     const bool inCheck = board.check(side);
-    board.undo();
+    board.trialUndo();
     return inCheck;
 }
 

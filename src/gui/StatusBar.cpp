@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
 namespace chess::gui {
 
@@ -71,14 +72,27 @@ QSize StatusBar::minimumSizeHint() const
 void StatusBar::requestRepaint()
 {
     if (!m_repaintPending.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_repaintPending = false;
-                update();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { scheduleRepaint(); }, Qt::QueuedConnection);
     }
+}
+
+void StatusBar::scheduleRepaint()
+{
+    const qint64 since
+        = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : qint64 { REPAINT_INTERVAL_MS };
+    if (since >= REPAINT_INTERVAL_MS)
+        repaintNow();
+    else
+        QTimer::singleShot(static_cast<int>(REPAINT_INTERVAL_MS - since), this,
+            &StatusBar::repaintNow);
+}
+
+void StatusBar::repaintNow()
+{
+    // Cleared first: a value stored from now on asks for another paint.
+    m_repaintPending = false;
+    m_sinceRepaint.start();
+    update();
 }
 
 void StatusBar::paintEvent(QPaintEvent* /*event*/)

@@ -356,4 +356,41 @@ TEST_F(BoardPanelTest, DraggingAPieceMovesItAndAnIllegalDropPutsItBack)
     EXPECT_FALSE(panel.getSelected());
 }
 
+TEST_F(BoardPanelTest, LegalityTrialsOnTheShownBoardPaintNothing)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    StandardBoard shown;
+    panel.setBoard(shown);
+    shown.addBoardListener(&panel);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    panel.installEventFilter(&counter);
+
+    // A turn thread's checkmate and stalemate tests try every move on the game board.
+    std::thread worker([&shown] {
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_FALSE(shown.checkmate());
+            EXPECT_FALSE(shown.stalemate());
+        }
+    });
+    worker.join();
+    QTest::qWait(50);
+    EXPECT_EQ(counter.paints, 0);
+
+    // A real move is seen.
+    shown.move(shown.allMoves(Side::WHITE, true).get(0));
+    ASSERT_TRUE(waitFor([&] { return counter.paints >= 1; }));
+    panel.removeEventFilter(&counter);
+}
+
 } // namespace chess::gui::board_panel_test

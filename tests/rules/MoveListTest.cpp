@@ -65,7 +65,8 @@ namespace {
         EXPECT_EQ(test::picture(*board), "k.../..../rr../K.../");
     }
 
-    TEST(MoveList, TrialsNotifyListenersTwiceAndOnlyAfterTheSquareTests)
+    // A trial leaves the board as it was: listeners (a view that would repaint) hear nothing.
+    TEST(MoveList, TrialsRunOnlyAfterTheSquareTestsAndTellNoListener)
     {
         auto board = diagram(POSITION);
         CountingListener listener;
@@ -75,9 +76,14 @@ namespace {
         checked.addCaptureOnly(Move(Position(0, 0), Position(0, 1))); // empty square: no trial
         checked.addMove(Move(Position(0, 0), Position(-1, 0))); // off the board: no trial
         EXPECT_EQ(listener.calls, 0);
-        checked.addMove(Move(Position(0, 0), Position(0, 1)));
-        EXPECT_EQ(listener.calls, 2);
+        EXPECT_TRUE(checked.addMove(Move(Position(0, 0), Position(0, 1))));
+        EXPECT_TRUE(checked.addMove(Move(Position(3, 0), Position(4, 0)))); // into check
+        EXPECT_EQ(checked.size(), 1u);
+        EXPECT_EQ(listener.calls, 0);
         EXPECT_EQ(board->moveCount(), 0);
+        board->move(checked.get(0));
+        board->undo();
+        EXPECT_EQ(listener.calls, 2); // a real move and undo are heard
 
         MoveList unchecked(*board, false);
         unchecked.addCapture(Move(Position(3, 0), Position(4, 1)));
