@@ -1,5 +1,6 @@
-// Perft speed on the two starting positions, and the cost of copying a board (a replay of its
-// whole history) after 40 and 80 half-moves.
+// Perft speed on the two starting positions (the compact generator that chess-tool perft uses,
+// and the rules' own walk it is checked against), and the cost of copying a board (a replay of
+// its whole history) after 40 and 80 half-moves.
 
 #include <random>
 
@@ -8,11 +9,27 @@
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
 #include "boards/Perft.h"
+#include "fast/FastPerft.h"
 
 namespace chess {
 namespace {
 
     void perftFromStart(benchmark::State& state, BoardKind kind, int depth)
+    {
+        auto board = BoardFactory::create(kind);
+        fast::Perft perft;
+        std::uint64_t nodes = 0;
+        for (auto _ : state)
+            nodes += perft.count(*board, Side::WHITE, depth);
+        state.counters["nodes/s"]
+            = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    }
+    BENCHMARK_CAPTURE(perftFromStart, standard_depth5, BoardKind::STANDARD, 5)
+        ->Unit(benchmark::kMillisecond);
+    BENCHMARK_CAPTURE(perftFromStart, gothic_depth4, BoardKind::GOTHIC, 4)
+        ->Unit(benchmark::kMillisecond);
+
+    void plainPerftFromStart(benchmark::State& state, BoardKind kind, int depth)
     {
         auto board = BoardFactory::create(kind);
         std::uint64_t nodes = 0;
@@ -21,9 +38,7 @@ namespace {
         state.counters["nodes/s"]
             = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     }
-    BENCHMARK_CAPTURE(perftFromStart, standard_depth5, BoardKind::STANDARD, 5)
-        ->Unit(benchmark::kMillisecond);
-    BENCHMARK_CAPTURE(perftFromStart, gothic_depth4, BoardKind::GOTHIC, 4)
+    BENCHMARK_CAPTURE(plainPerftFromStart, standard_depth4, BoardKind::STANDARD, 4)
         ->Unit(benchmark::kMillisecond);
 
     // A game of `plies` half-moves chosen by a fixed-seed generator among the legal moves (a game
