@@ -31,27 +31,51 @@ namespace {
         }
     }
 
-    // The counts lean on population counts: compiled a second time for processors with the
-    // instruction, picked when the program loads, with everything inlined into each copy.
-    [[gnu::target_clones("popcnt", "default"), gnu::flatten]] void countNarrow(
+    // The counts lean on population counts: each is compiled twice, for processors with the
+    // instruction and for those without, with everything inlined into each copy. The choice is
+    // made on the first call rather than by the loader, which runs its choosers before a
+    // sanitizer's runtime is ready.
+    [[gnu::target("popcnt"), gnu::flatten]] void countNarrowPopcnt(
         const fast::CodeBoard& board, BitCounts& counts)
     {
         count<false>(board, counts);
     }
 
-    [[gnu::target_clones("popcnt", "default"), gnu::flatten]] void countWide(
+    [[gnu::target("popcnt"), gnu::flatten]] void countWidePopcnt(
         const fast::CodeBoard& board, BitCounts& counts)
     {
         count<true>(board, counts);
     }
 
-#if defined(CHESS_AVX2_COUNTS)
-    bool hasAvx2()
+    [[gnu::flatten]] void countNarrowPlain(const fast::CodeBoard& board, BitCounts& counts)
     {
-        static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-        return has;
+        count<false>(board, counts);
     }
+
+    [[gnu::flatten]] void countWidePlain(const fast::CodeBoard& board, BitCounts& counts)
+    {
+        count<true>(board, counts);
+    }
+
+    enum class Counter
+    {
+        PLAIN,
+        POPCNT,
+        AVX2, // with POPCNT
+    };
+
+    Counter bestCounter()
+    {
+        static const Counter best = [] {
+            __builtin_cpu_init();
+#if defined(CHESS_AVX2_COUNTS)
+            if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+                return Counter::AVX2;
 #endif
+            return __builtin_cpu_supports("popcnt") ? Counter::POPCNT : Counter::PLAIN;
+        }();
+        return best;
+    }
 
 } // namespace
 
@@ -59,15 +83,20 @@ bool countWithBits(const fast::CodeBoard& board, BitCounts& counts)
 {
     if (!board.hasBits())
         return false;
+    const bool wide = board.width() > 8;
+    switch (bestCounter()) {
+    case Counter::AVX2:
 #if defined(CHESS_AVX2_COUNTS)
-    if (hasAvx2())
-        countPairs(board, counts, board.width() > 8);
-    else
+        countPairs(board, counts, wide);
+        break;
 #endif
-        if (board.width() <= 8)
-        countNarrow(board, counts);
-    else
-        countWide(board, counts);
+    case Counter::POPCNT:
+        wide ? countWidePopcnt(board, counts) : countNarrowPopcnt(board, counts);
+        break;
+    case Counter::PLAIN:
+        wide ? countWidePlain(board, counts) : countNarrowPlain(board, counts);
+        break;
+    }
     // En passant: the pawns beside the one that has just advanced two squares, when the square
     // it passed over is empty.
     const int victim = board.passantVictim();
