@@ -57,7 +57,10 @@ int main(int argc, char** argv)
             endgame = &position;
     }
     int games = 0;
+    int plies = 0; // of the games already replaced
     const auto startGame = [&] {
+        if (frame.getGame())
+            plies += frame.getGame()->getBoard().moveCount();
         std::string error;
         auto board = chess::replay(endgame->kind, endgame->moves, error);
         frame.startGame(chess::Game::create(
@@ -87,9 +90,9 @@ int main(int argc, char** argv)
         app.quit();
     });
     app.exec();
-    std::printf("games: %d\nmoves: %d\nevent thread: %.2f s\nprocess: %.2f s\nwall: %.2f s\n"
-                "event thread share: %.1f %%\n",
-        games, frame.getGame() ? frame.getGame()->getBoard().moveCount() : 0, gui, process, wall,
-        100.0 * gui / wall);
+    plies += frame.getGame() ? frame.getGame()->getBoard().moveCount() : 0;
+    std::printf("games: %d\nplies: %d\nevent thread: %.2f s\nprocess: %.2f s\nwall: %.2f s\n"
+                "event thread share: %.1f %%\nevent thread per ply: %.2f ms\n",
+        games, plies, gui, process, wall, 100.0 * gui / wall, 1000.0 * gui / plies);
     return 0;
 }
