@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QRadialGradient>
 
 #include "core/Board.h"
@@ -155,17 +156,30 @@ void BoardPanel::updateSize()
 
 void BoardPanel::requestRepaint()
 {
-    if (!m_repaintPending.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_repaintPending = false;
-                if (preferredSize() != m_hintedSize)
-                    updateSize(); // a board of another size arrived from another thread
-                update();
-            },
-            Qt::QueuedConnection);
-    }
+    if (!m_repaintPending.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { scheduleRepaint(); }, Qt::QueuedConnection);
+}
+
+void BoardPanel::scheduleRepaint()
+{
+    // Two computers can play hundreds of moves a second; the eye needs no more than this.
+    const qint64 since
+        = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : qint64 { REPAINT_INTERVAL_MS };
+    if (since >= REPAINT_INTERVAL_MS)
+        repaintNow();
+    else
+        QTimer::singleShot(static_cast<int>(REPAINT_INTERVAL_MS - since), this,
+            &BoardPanel::repaintNow);
+}
+
+void BoardPanel::repaintNow()
+{
+    // Cleared first: a change from now on asks for another paint.
+    m_repaintPending = false;
+    m_sinceRepaint.start();
+    if (preferredSize() != m_hintedSize)
+        updateSize(); // a board of another size arrived from another thread
+    update();
 }
 
 QPoint BoardPanel::squareCorner(Position square, int tile, int width, int height) const

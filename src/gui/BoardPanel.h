@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "core/BoardListener.h"
@@ -52,6 +53,8 @@ public:
     static constexpr int THICKNESS = 3;
     static constexpr int MIN_SIZE = 25;
     static constexpr int PREF_SIZE = 50;
+    // Paints of a changing board follow each other at least this far apart (about 30 a second).
+    static constexpr int REPAINT_INTERVAL_MS = 33;
 
     // `displayBoard` is shown until a game replaces it and must outlive the view's use of it.
     explicit BoardPanel(Board& displayBoard, QWidget* parent = nullptr);
@@ -104,6 +107,9 @@ protected:
 private:
     // Any thread: asks the event thread for one paint; a burst of requests makes one paint.
     void requestRepaint();
+    // Event thread: the paint now, or once REPAINT_INTERVAL_MS has passed since the last one.
+    void scheduleRepaint();
+    void repaintNow();
     void updateSize();
     // tileSize for a board, without taking m_mutex.
     int tileSizeFor(const Board& board) const;
@@ -146,6 +152,7 @@ private:
 
     std::atomic<bool> m_repaintPending { false };
     QSize m_hintedSize; // event thread only: the size last announced to the layout
+    QElapsedTimer m_sinceRepaint; // event thread only
 };
 
 } // namespace chess::gui

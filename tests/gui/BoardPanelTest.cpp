@@ -1,8 +1,11 @@
 #include "gui/BoardPanel.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -390,6 +393,48 @@ TEST_F(BoardPanelTest, LegalityTrialsOnTheShownBoardPaintNothing)
     // A real move is seen.
     shown.move(shown.allMoves(Side::WHITE, true).get(0));
     ASSERT_TRUE(waitFor([&] { return counter.paints >= 1; }));
+    panel.removeEventFilter(&counter);
+}
+
+TEST_F(BoardPanelTest, MovesFasterThanTheEyePaintAboutThirtyTimesASecond)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    StandardBoard shown;
+    panel.setBoard(shown);
+    shown.addBoardListener(&panel);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    panel.installEventFilter(&counter);
+
+    // Two computers at a shallow depth: a move and its take-back every millisecond.
+    std::atomic<bool> done { false };
+    QElapsedTimer clock;
+    clock.start();
+    std::thread worker([&] {
+        const Move move = shown.allMoves(Side::WHITE, true).get(0);
+        for (int i = 0; i < 200; ++i) {
+            shown.move(move);
+            shown.undo();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    QTest::qWait(3 * BoardPanel::REPAINT_INTERVAL_MS);
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, clock.elapsed() / BoardPanel::REPAINT_INTERVAL_MS + 2);
     panel.removeEventFilter(&counter);
 }
 
