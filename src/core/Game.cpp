@@ -68,10 +68,18 @@ void Game::begin()
 {
     std::uint64_t ticket = 0;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_done = false;
         // The first switch gives the turn to the side to move: White on a fresh board.
         m_turn = Piece::opposite(nextMover());
+        // A game that goes on from a position where it is already over (an opened game that
+        // ended in mate) finishes at once. A board without the king to move has no such end.
+        if (m_board->findKing(nextMover())) {
+            if (const char* result = judge(m_turn)) {
+                finish(result, lock);
+                return;
+            }
+        }
         ticket = owePendingSwitch();
     }
     notifyListeners();

@@ -64,6 +64,16 @@ NewGame::NewGame(ChessFrame& owner)
     move(owner.frameGeometry().center() - rect().center());
 }
 
+NewGame::NewGame(ChessFrame& owner, std::unique_ptr<Board> board)
+    : NewGame(owner)
+{
+    m_given = std::move(board);
+    (m_given->kind() == BoardKind::GOTHIC ? m_boardPanel->gothicChoice()
+                                          : m_boardPanel->standardChoice())
+        ->setChecked(true);
+    m_boardPanel->setEnabled(false);
+}
+
 NewGame::~NewGame() = default;
 
 void NewGame::actionPerformed(const QString& command)
@@ -71,13 +81,14 @@ void NewGame::actionPerformed(const QString& command)
     if (command == QLatin1String("OK")) {
         m_white = createPlayer(m_whitePanel->getPlayer());
         m_black = createPlayer(m_blackPanel->getPlayer());
-        m_board = createBoard(m_boardPanel->getBoard());
+        m_board = m_given ? std::move(m_given) : createBoard(m_boardPanel->getBoard());
         // The next dialog opens with these choices.
         settings::setValue(
             settings::WHITE_PLAYER, QString::fromStdString(m_whitePanel->getPlayer()));
         settings::setValue(
             settings::BLACK_PLAYER, QString::fromStdString(m_blackPanel->getPlayer()));
-        settings::setValue(settings::BOARD, QString::fromStdString(m_boardPanel->getBoard()));
+        if (m_boardPanel->isEnabled()) // not a choice when the board was given
+            settings::setValue(settings::BOARD, QString::fromStdString(m_boardPanel->getBoard()));
         accept();
     } else {
         m_white.reset();

@@ -29,6 +29,9 @@ public:
 
     // Built centred over `owner`; not shown yet.
     explicit NewGame(ChessFrame& owner);
+    // For a game that goes on from `board` (an opened game or a pasted position): only the
+    // players are chosen; the game type shows the board's and cannot be changed.
+    NewGame(ChessFrame& owner, std::unique_ptr<Board> board);
     ~NewGame() override;
 
     // "OK" makes the players and the board from the choices; anything else drops them.
@@ -56,6 +59,7 @@ public:
 
 private:
     ChessFrame& m_parent;
+    std::unique_ptr<Board> m_given; // the board to go on from, when there is one
     std::shared_ptr<Player> m_white;
     std::shared_ptr<Player> m_black;
     std::unique_ptr<Board> m_board;

@@ -449,6 +449,18 @@ namespace {
         EXPECT_FALSE(f.game->isDone());
     }
 
+    TEST(GameTakeBack, AGameBegunOnAFinishedPositionEndsAtOnceAndCanBeTakenBack)
+    {
+        TakeBackFixture f(true, false, "f2f3 e7e5 g2g4 d8h4");
+        EXPECT_TRUE(f.game->isDone());
+        EXPECT_EQ(f.game->getWinner(), Side::BLACK);
+        EXPECT_EQ(f.white->activations() + f.black->activations(), 0u);
+        f.game->takeBack();
+        EXPECT_EQ(f.line(), "f2f3 e7e5");
+        f.play("d2d4");
+        EXPECT_EQ(f.line(), "f2f3 e7e5 d2d4");
+    }
+
     TEST(GameTakeBack, NothingAfterEnd)
     {
         TakeBackFixture f(true, true);

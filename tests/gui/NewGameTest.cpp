@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "ai/Minimax.h"
+#include "boards/Notation.h"
 #include "core/Board.h"
 #include "core/Game.h"
 #include "gui/BoardPanel.h"
@@ -149,6 +150,32 @@ TEST_F(NewGameTest, UnknownNamesMakeNothing)
     EXPECT_FALSE(dialog.createPlayer("wizard"));
     EXPECT_FALSE(NewGame::createBoard("checkers"));
     EXPECT_EQ(NewGame::createBoard("gothic")->kind(), BoardKind::GOTHIC);
+}
+
+} // namespace chess::gui::new_game_test
+
+namespace chess::gui::new_game_test {
+
+TEST_F(NewGameTest, AGivenBoardFixesTheGameTypeAndOnlyThePlayersAreChosen)
+{
+    std::string error;
+    auto board = replay(BoardKind::GOTHIC, "e2e4", error);
+    ASSERT_TRUE(board) << error;
+    const Board* given = board.get();
+    NewGame dialog(frame, std::move(board));
+    EXPECT_TRUE(dialog.boardPanel().gothicChoice()->isChecked());
+    EXPECT_FALSE(dialog.boardPanel().isEnabled());
+    dialog.whitePanel().computerChoice()->click();
+    dialog.open();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    const auto game = dialog.getGame();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(&game->getBoard(), given);
+    EXPECT_EQ(game->getBoard().moveCount(), 1);
+    // The player choices are remembered, the fixed game type is not.
+    NewGame next(frame);
+    EXPECT_TRUE(next.whitePanel().computerChoice()->isChecked());
+    EXPECT_TRUE(next.boardPanel().standardChoice()->isChecked());
 }
 
 } // namespace chess::gui::new_game_test
