@@ -123,7 +123,8 @@ namespace {
         t.unread();
         t.send("go");
         EXPECT_EQ(t.expect("move "), "move d8h4");
-        EXPECT_EQ(t.unread(), std::vector<std::string> { "0-1 {Black mates}" });
+        // The result follows the move from the search's thread: wait for it, not just read.
+        EXPECT_EQ(t.until("0-1"), std::vector<std::string> { "0-1 {Black mates}" });
         EXPECT_EQ(t.reply("result 0-1 {Black mates}"), std::vector<std::string> {});
     }
 
