@@ -7,8 +7,7 @@ namespace chess::tune {
 
 namespace {
 
-    template <typename T>
-    T number(const std::string& name, const std::string& text, T min, T max)
+    template <typename T> T number(const std::string& name, const std::string& text, T min, T max)
     {
         T value {};
         const char* end = text.data() + text.size();
@@ -54,15 +53,15 @@ TuneOptions parseTuneOptions(const std::vector<std::string>& args)
             value = args[++i];
         }
         if (name == "seed") {
-            options.seed = number<std::uint64_t>(
-                name, *value, 0, std::numeric_limits<std::uint64_t>::max());
+            options.seed
+                = number<std::uint64_t>(name, *value, 0, std::numeric_limits<std::uint64_t>::max());
         } else if (name == "workers") {
             options.workers = number<int>(name, *value, 1, MAX_THREADS);
         } else if (name == "jobs") {
             options.jobs = number<int>(name, *value, 1, MAX_THREADS);
         } else if (name == "generations") {
-            options.generations = number<std::int64_t>(
-                name, *value, 1, std::numeric_limits<std::int64_t>::max());
+            options.generations
+                = number<std::int64_t>(name, *value, 1, std::numeric_limits<std::int64_t>::max());
         } else if (name == "depth") {
             options.depth = number<int>(name, *value, 1, MAX_DEPTH);
         } else {

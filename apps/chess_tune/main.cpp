@@ -201,8 +201,7 @@ int runMpi(const TuneOptions& options, int& argc, char**& argv)
             }
         } catch (const std::exception& error) {
             // A rank that cannot play ends the whole job, as a rank that dies does.
-            std::cout << "Tuning run failed on rank " << rank << ": " << error.what()
-                      << std::endl;
+            std::cout << "Tuning run failed on rank " << rank << ": " << error.what() << std::endl;
             MPI_Abort(MPI_COMM_WORLD, 1);
         }
     }

@@ -25,8 +25,8 @@ public:
     // Plays every match. `begun` is called once the first game has begun (or, where the games
     // run elsewhere, has been handed out). Returns false when stopped before every result was
     // reported; throws when a match cannot be played. From one thread at a time.
-    virtual bool play(const std::vector<Match>& matches, const Report& report,
-        const std::function<void()>& begun)
+    virtual bool play(
+        const std::vector<Match>& matches, const Report& report, const std::function<void()>& begun)
         = 0;
     // Ends the games in progress and makes play() return false, now and from now on. Any
     // thread.

@@ -20,7 +20,13 @@ class Player;
 namespace chess::ai {
 
 // How a game of the tuning ring ended, as the run scores it.
-enum class MatchOutcome { WHITE_WINS, BLACK_WINS, STALEMATE, TIMEOUT };
+enum class MatchOutcome
+{
+    WHITE_WINS,
+    BLACK_WINS,
+    STALEMATE,
+    TIMEOUT
+};
 
 // One game of a generation's ring: member `index` as White against the next member as Black.
 // It holds everything needed to play the game, so any thread or process can play it and get
@@ -49,8 +55,7 @@ struct MatchPlayers
 };
 // Makes the two players of a game from the members' configurations. Called from whichever
 // thread plays the match, so it must be safe to call from several threads at once.
-using MatchPlayerFactory
-    = std::function<MatchPlayers(const Config& white, const Config& black)>;
+using MatchPlayerFactory = std::function<MatchPlayers(const Config& white, const Config& black)>;
 
 // How matches are played, the same on every thread and process of a run.
 struct MatchSettings
@@ -84,8 +89,8 @@ public:
     // Prints the two configurations, plays the game with the players' lines going to
     // `console`, and prints its result there. Absent when stop() came first. `begun` is called
     // once the game has begun. Throws when the players cannot be made.
-    std::optional<MatchOutcome> play(const Match& match, std::ostream& console,
-        const std::function<void()>& begun = nullptr);
+    std::optional<MatchOutcome> play(
+        const Match& match, std::ostream& console, const std::function<void()>& begun = nullptr);
     // Ends the game in progress; play() returns without an outcome, now and from now on.
     void stop();
 

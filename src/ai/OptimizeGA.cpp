@@ -99,11 +99,11 @@ OptimizeGA::OptimizeGA(Options options)
     , m_generations(options.generations)
     , m_onGeneration(std::move(options.onGeneration))
     , m_onFinished(std::move(options.onFinished))
-    , m_arena(options.arena ? std::move(options.arena)
-                            : std::make_unique<LocalArena>(
-                                MatchSettings { std::move(options.players), options.depth,
-                                    options.workers },
-                                options.jobs, m_console))
+    , m_arena(options.arena
+              ? std::move(options.arena)
+              : std::make_unique<LocalArena>(
+                  MatchSettings { std::move(options.players), options.depth, options.workers },
+                  options.jobs, m_console))
 {
     {
         std::lock_guard lock(m_mutex);

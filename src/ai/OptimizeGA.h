@@ -7,8 +7,8 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>

@@ -94,8 +94,8 @@ namespace {
     // The index and outcome on the first line, then the game's lines.
     std::string writeResult(int index, const ai::MatchResult& result)
     {
-        return std::to_string(index) + ' ' + std::to_string(static_cast<int>(result.outcome))
-            + '\n' + result.console;
+        return std::to_string(index) + ' ' + std::to_string(static_cast<int>(result.outcome)) + '\n'
+            + result.console;
     }
 
     std::pair<int, ai::MatchResult> readResult(const std::string& text)
@@ -108,8 +108,7 @@ namespace {
         if (end == std::string::npos || !head || outcome < 0
             || outcome > static_cast<int>(ai::MatchOutcome::TIMEOUT))
             throw std::runtime_error("a result message that cannot be read");
-        return { index,
-            { static_cast<ai::MatchOutcome>(outcome), text.substr(end + 1) } };
+        return { index, { static_cast<ai::MatchOutcome>(outcome), text.substr(end + 1) } };
     }
 
     int commSize(MPI_Comm comm)
@@ -142,8 +141,8 @@ MpiArena::~MpiArena()
     }
 }
 
-bool MpiArena::play(const std::vector<ai::Match>& matches, const Report& report,
-    const std::function<void()>& begun)
+bool MpiArena::play(
+    const std::vector<ai::Match>& matches, const Report& report, const std::function<void()>& begun)
 {
     ai::RingReporter ring(matches, report);
     bool first = true;
@@ -172,8 +171,8 @@ bool MpiArena::play(const std::vector<ai::Match>& matches, const Report& report,
         while (std::optional<std::pair<MPI_Status, std::string>> message
             = receive(MPI_ANY_SOURCE, m_comm)) {
             if (message->first.MPI_TAG != TAG_RESULT)
-                throw std::runtime_error("an unexpected message from rank "
-                    + std::to_string(message->first.MPI_SOURCE));
+                throw std::runtime_error(
+                    "an unexpected message from rank " + std::to_string(message->first.MPI_SOURCE));
             auto [index, result] = readResult(message->second);
             ++m_free[static_cast<std::size_t>(message->first.MPI_SOURCE)];
             ring.finish(index, std::move(result));

@@ -21,8 +21,8 @@ namespace {
     {
         uLong crc = crc32(0L, Z_NULL, 0);
         // zlib takes lengths as unsigned int; state files are far below that.
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data()),
-            static_cast<uInt>(text.size()));
+        crc = crc32(
+            crc, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
         return static_cast<std::uint32_t>(crc);
     }
 
@@ -33,8 +33,7 @@ namespace {
         return out.str();
     }
 
-    template <typename T>
-    std::optional<T> readInteger(std::string_view text)
+    template <typename T> std::optional<T> readInteger(std::string_view text)
     {
         T value {};
         const char* end = text.data() + text.size();
@@ -93,9 +92,8 @@ std::optional<ai::Config> readConfigLine(std::string_view line)
             return std::nullopt;
         const std::string_view pair = rest.substr(0, comma);
         rest.remove_prefix(comma + 1);
-        const std::optional<std::string_view> value
-            = pair.size() > key.size() && pair.substr(0, key.size()) == key
-                && pair[key.size()] == '='
+        const std::optional<std::string_view> value = pair.size() > key.size()
+                && pair.substr(0, key.size()) == key && pair[key.size()] == '='
             ? std::optional(pair.substr(key.size() + 1))
             : std::nullopt;
         if (!value)

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace chess::tuning {
 namespace {
@@ -44,16 +44,16 @@ namespace {
     std::string resealed(std::string text)
     {
         text.erase(text.rfind("crc32 "));
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0),
-            reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
+            static_cast<uInt>(text.size()));
         char line[32];
         std::snprintf(line, sizeof line, "crc32 %08lx\n", crc);
         return text + line;
     }
 
     // `text` with the first `from` after `after` replaced by `to`.
-    std::string edit(std::string text, const std::string& after, const std::string& from,
-        const std::string& to)
+    std::string edit(
+        std::string text, const std::string& after, const std::string& from, const std::string& to)
     {
         const std::size_t at = text.find(from, text.find(after));
         return text.replace(at, from.size(), to);
@@ -144,8 +144,8 @@ namespace {
 
     TEST(StateFile, ReadsOnlyCanonicalConfigurationLines)
     {
-        const std::string line = OptimizeGA::create(*std::make_unique<OptimizeGA::Random>(3))
-                                     .toString();
+        const std::string line
+            = OptimizeGA::create(*std::make_unique<OptimizeGA::Random>(3)).toString();
         ASSERT_TRUE(readConfigLine(line));
         EXPECT_EQ(readConfigLine(line)->toString(), line);
         const std::string bad[] = {
