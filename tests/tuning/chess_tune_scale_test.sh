@@ -85,7 +85,9 @@ done
 "$tune" "${fast[@]}" --generations 2 >"$dir/jobs.out" || fail "--jobs run"
 [ "$(games "$dir/jobs.out")" = "$(games "$dir/serial.out")" ] || fail "--jobs 2 prints other games"
 if [ "$with_mpi" = 1 ]; then
-  mpi=(--oversubscribe)
+  # Containers often forbid the cross-process memory reads of Open MPI's shared-memory
+  # transport for larger messages (a game's lines are several KB): plain copies always work.
+  mpi=(--oversubscribe --mca btl_vader_single_copy_mechanism none)
   [ "$(id -u)" -eq 0 ] && mpi+=(--allow-run-as-root)
   timeout 120 mpirun "${mpi[@]}" -np 3 "$tune" --mpi --seed 11 --depth 2 --generations 2 \
     >"$dir/mpi.out" 2>"$dir/mpi.err" || { fail "mpirun run"; cat "$dir/mpi.err"; }
