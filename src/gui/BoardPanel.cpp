@@ -232,7 +232,7 @@ void BoardPanel::paintEvent(QPaintEvent* /*event*/)
             if (m_drag && m_drag->dragging && m_drag->from == square)
                 continue; // drawn under the pointer below
             if (const Piece* piece = board.getPiece(square))
-                painter.drawImage(squareCorner(square, s, w, h), pieceImage(*piece, s));
+                drawPiece(painter, QRect(squareCorner(square, s, w, h), QSize(s, s)), *piece);
         }
     }
 
@@ -260,7 +260,7 @@ void BoardPanel::paintEvent(QPaintEvent* /*event*/)
 
     if (m_drag && m_drag->dragging) {
         if (const Piece* piece = board.getPiece(m_drag->from))
-            painter.drawImage(m_drag->point - QPoint(s / 2, s / 2), pieceImage(*piece, s));
+            drawPiece(painter, QRect(m_drag->point - QPoint(s / 2, s / 2), QSize(s, s)), *piece);
     }
 }
 

@@ -94,4 +94,13 @@ const QImage& pieceImage(const chess::Piece& piece, int size)
     return ImageServer::getTile(name, size);
 }
 
+void drawPiece(QPainter& painter, const QRect& square, const chess::Piece& piece)
+{
+    // The device transform holds the device pixel ratio of wherever the painting lands (a
+    // window, or the image a widget is rendered into), which the painter's device may not.
+    const int pixels = qRound(painter.deviceTransform().mapRect(QRectF(square)).width());
+    // At a ratio of 1 the picture is exactly the square's size and is copied unscaled.
+    painter.drawImage(square, pieceImage(piece, pixels));
+}
+
 } // namespace chess::gui

@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+class QPainter;
 
 namespace chess {
 class Piece;
@@ -61,5 +64,9 @@ std::int32_t textHash(const QString& text);
 
 // The picture of `piece` at size x size pixels: its kind name, "-" and its side's name.
 const QImage& pieceImage(const chess::Piece& piece, int size);
+
+// Draws `piece` into `square` (logical pixels) from a picture made for the device pixels the
+// square covers, so that it stays sharp on a screen with a device pixel ratio above 1.
+void drawPiece(QPainter& painter, const QRect& square, const chess::Piece& piece);
 
 } // namespace chess::gui
