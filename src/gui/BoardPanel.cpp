@@ -311,10 +311,20 @@ void BoardPanel::drawCoordinates(QPainter& painter, int tile, int width, int hei
 
 void BoardPanel::highlight(QPainter& painter, QPoint corner, int tile)
 {
-    // Outlines of width a cover a + 1 pixels: three nested ones make a band three pixels wide,
-    // two pixels inside the square's edge.
-    for (int i = PADDING; i < THICKNESS + PADDING; ++i)
-        painter.drawRect(corner.x() + i, corner.y() + i, tile - 1 - 2 * i, tile - 1 - 2 * i);
+    // A band THICKNESS pixels wide, PADDING pixels inside the square's edge, in the pen's
+    // colour. Filled rather than outlined, so that it covers whole device pixels and stays
+    // square-cornered and centred at any device pixel ratio.
+    const QColor colour = painter.pen().color();
+    const QRect outer(corner.x() + PADDING, corner.y() + PADDING, tile - 2 * PADDING,
+        tile - 2 * PADDING);
+    if (outer.isEmpty())
+        return;
+    const int band = std::min(THICKNESS, outer.width() / 2);
+    painter.fillRect(outer.x(), outer.y(), outer.width(), band, colour);
+    painter.fillRect(outer.x(), outer.bottom() + 1 - band, outer.width(), band, colour);
+    painter.fillRect(outer.x(), outer.y() + band, band, outer.height() - 2 * band, colour);
+    painter.fillRect(outer.right() + 1 - band, outer.y() + band, band, outer.height() - 2 * band,
+        colour);
 }
 
 void BoardPanel::mousePressEvent(QMouseEvent* event)

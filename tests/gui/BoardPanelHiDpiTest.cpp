@@ -1,10 +1,14 @@
 #include "gui/BoardPanel.h"
 
+#include <memory>
+#include <string>
+
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include "boards/Notation.h"
 #include "boards/StandardBoard.h"
 #include "gui/ImageServer.h"
 
@@ -31,6 +35,38 @@ TEST(BoardPanelHiDpi, PiecesUseThePicturesOfTheDevicePixels)
         QImage square = painted.copy(4 * pixels, 0, pixels, pixels);
         square.setDevicePixelRatio(1);
         EXPECT_EQ(square, expected);
+    }
+}
+
+// The frames are bands of solid colour at any ratio: along each side of a framed square, every
+// depth from the edge has one colour from corner to middle (no notched or open corners).
+TEST(BoardPanelHiDpi, FramesKeepSolidCorners)
+{
+    std::string error;
+    const std::unique_ptr<Board> board = replay(BoardKind::STANDARD, "e2e4", error);
+    ASSERT_TRUE(board) << error;
+    BoardPanel panel(*board);
+    panel.resize(400, 400);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        const int pixels = qRound(50 * ratio);
+        QImage painted(QSize(400, 400) * ratio, QImage::Format_RGB32);
+        painted.setDevicePixelRatio(ratio);
+        panel.render(&painted);
+
+        // e2, emptied by the last move: the square and its frame only.
+        const QImage square = painted.copy(4 * pixels, 6 * pixels, pixels, pixels);
+        bool framed = false;
+        for (int depth = 0; depth < pixels / 2; ++depth) {
+            const int far = pixels - 1 - depth;
+            const QRgb side = square.pixel(depth, pixels / 2);
+            framed = framed || side == BoardPanel::LAST.rgb();
+            EXPECT_EQ(square.pixel(depth, depth), side) << "top left, depth " << depth;
+            EXPECT_EQ(square.pixel(far, depth), side) << "top right, depth " << depth;
+            EXPECT_EQ(square.pixel(depth, far), side) << "bottom left, depth " << depth;
+            EXPECT_EQ(square.pixel(far, far), side) << "bottom right, depth " << depth;
+        }
+        EXPECT_TRUE(framed);
     }
 }
 
