@@ -20,9 +20,11 @@ searches on every processor of the machine. It plays standard chess on the
 8x8 board and Gothic chess on a 10x8 board with the chancellor (rook and
 knight) and the archbishop (bishop and knight).
 
-Also included: chess-tool, which lists moves, counts perft nodes and runs the
-computer player from the command line; chess-tune, a genetic tuning run of the
-computer player; and chess-host, the board view alone in a plain window.")
+Also included: chess-engine, the computer player as a UCI and xboard engine
+for other chess programs; chess-tool, which lists moves, counts perft nodes and
+runs the computer player from the command line; chess-tune, a genetic tuning
+run of the computer player; and chess-host, the board view alone in a plain
+window.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
