@@ -15,6 +15,14 @@
 
 namespace chess::protocols::test {
 
+// How soon a stopped search must answer in a test: 50 ms is the promise on an idle machine; the
+// margin is for loaded test machines, and sanitizers slow the search (and its polling) tenfold.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::milliseconds STOP_BOUND { 1500 };
+#else
+inline constexpr std::chrono::milliseconds STOP_BOUND { 300 };
+#endif
+
 // A session of the engine driven line by line from the test, the test thread acting as the
 // reader; the answers are collected as they come, from whichever thread writes them.
 class Transcript

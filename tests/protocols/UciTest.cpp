@@ -162,8 +162,7 @@ namespace {
         ASSERT_TRUE(best);
         EXPECT_TRUE(isLegalAfter(
             BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5", bestMoveOf(best)));
-        // 50 ms on an idle machine; the margin is for loaded and sanitized test runs.
-        EXPECT_LT(latency, 500ms);
+        EXPECT_LT(latency, STOP_BOUND);
         std::printf("stop answered after %.1f ms\n",
             std::chrono::duration<double, std::milli>(latency).count());
     }

@@ -177,7 +177,7 @@ namespace {
         const auto asked = std::chrono::steady_clock::now();
         t.send("?");
         const std::optional<std::string> move = t.expect("move ", 5s);
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, STOP_BOUND);
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", moveOf(move)));
 
         // Three seconds for the game: a move in about a thirtieth of them.
