@@ -19,13 +19,13 @@ class Evaluation;
 // once its lists have grown. Counts every call as a searched position.
 //
 // A search may be told to stop through a flag that another thread raises: it looks at the flag
-// once every STOP_POLL_INTERVAL positions (a few milliseconds), then unwinds at once, undoing
+// once every STOP_POLL_INTERVAL positions (about a millisecond), then unwinds at once, undoing
 // its moves, and stays stopped.
 class Search
 {
 public:
     // Positions searched between two looks at the stop flag: a power of two.
-    static constexpr std::uint64_t STOP_POLL_INTERVAL = 4096;
+    static constexpr std::uint64_t STOP_POLL_INTERVAL = 1024;
 
     // `stop` may be null (the search always finishes); otherwise it must outlive the search.
     Search(Board& board, const Evaluation& evaluation, const std::atomic<bool>* stop = nullptr);

@@ -10,7 +10,7 @@ trap 'rm -f "$err"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures+1)); }
 
-# description, expected stderr, status; reads the exit status from $status and stderr from $err
+# check DESCRIPTION EXPECTED: the last run ($status, $err) failed with status 1 and one line.
 check() {
   local description=$1 expected=$2
   if [ "$status" -ne 1 ] || [ "$(cat "$err")" != "$expected" ]; then
