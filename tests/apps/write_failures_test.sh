@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Programs whose output is their result fail loudly when it cannot be written: a full device or
-# a closed standard output gives one line on standard error and status 1. A reader that goes
-# away (a broken pipe) ends them quietly, as it ends any Unix tool.
+# Programs whose output is their result (the analysis tool, the tuning run, the engine) fail
+# loudly when it cannot be written: a full device or a closed standard output gives one line on
+# standard error and status 1. A reader that goes away (a broken pipe) ends them quietly, as it
+# ends any Unix tool.
 set -u
-tool=$1 tune=$2
+tool=$1 tune=$2 engine=$3
 failures=0
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
@@ -49,6 +50,17 @@ check "chess-tune >&-" "chess-tune: cannot write to standard output: Bad file de
 timeout 20 "$tune" 2>"$err" | head -n 1 >/dev/null; status=${PIPESTATUS[0]}
 if [ "$status" -ne 141 ] || [ -s "$err" ]; then
   fail "chess-tune | head -n 1: status $status, stderr '$(cat "$err")'"
+fi
+
+# The engine answers its host on standard output: a failed answer ends it at once.
+printf 'uci\nisready\nquit\n' | timeout 10 "$engine" >/dev/full 2>"$err"; status=$?
+check "chess-engine > /dev/full" "chess-engine: cannot write to standard output: No space left on device"
+printf 'uci\nisready\nquit\n' | timeout 10 "$engine" >&- 2>"$err"; status=$?
+check "chess-engine >&-" "chess-engine: cannot write to standard output: Bad file descriptor"
+{ sleep 0.2; printf 'uci\nisready\nquit\n'; } | timeout 10 "$engine" 2>"$err" | true
+status=${PIPESTATUS[1]}
+if { [ "$status" -ne 0 ] && [ "$status" -ne 141 ]; } || [ -s "$err" ]; then
+  fail "chess-engine | true: status $status, stderr '$(cat "$err")'"
 fi
 
 [ $failures -eq 0 ] && echo "all passed"
