@@ -193,15 +193,28 @@ void Mailbox::findPassantPawns(const Board& board)
 {
     // The last move relocated a pawn two rows straight ahead; every pawn of the other direction
     // beside its square may take it when the square it passed over is empty.
+    // A set-up position names the square passed over instead.
     m_passantCount = 0;
     const Move* last = board.last();
-    if (!last || !last->getOrigin() || !last->getDest())
-        return;
-    const Position o = *last->getOrigin();
-    const Position t = *last->getDest();
-    if (o.x != t.x || (o.y - t.y != 2 && o.y - t.y != -2) || !board.inRange(t))
-        return;
-    const int d = (o.y - t.y) / 2; // the capturing pawns' direction
+    int d = 0; // the capturing pawns' direction
+    Position t;
+    if (!last) {
+        const std::optional<Position> over = board.setupEnPassant();
+        if (!over)
+            return;
+        d = board.sideToMove() == Side::WHITE ? 1 : -1;
+        t = Position(*over, 0, -d);
+        if (!board.inRange(t))
+            return;
+    } else {
+        if (!last->getOrigin() || !last->getDest())
+            return;
+        const Position o = *last->getOrigin();
+        t = *last->getDest();
+        if (o.x != t.x || (o.y - t.y != 2 && o.y - t.y != -2) || !board.inRange(t))
+            return;
+        d = (o.y - t.y) / 2;
+    }
     const int target = board.codeIndex(t.x, t.y);
     const std::uint8_t passed = m_cells[target];
     if (passed == SquareCode::EMPTY || SquareCode::kindOf(passed) != PieceKind::PAWN)

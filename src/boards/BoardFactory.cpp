@@ -19,6 +19,19 @@ std::unique_ptr<Board> BoardFactory::create(BoardKind kind)
     return nullptr;
 }
 
+std::unique_ptr<Board> BoardFactory::create(std::shared_ptr<const Setup> setup)
+{
+    switch (setup->kind) {
+    case BoardKind::STANDARD:
+        return std::make_unique<StandardBoard>(std::move(setup));
+    case BoardKind::GOTHIC:
+        return std::make_unique<Gothic>(std::move(setup));
+    case BoardKind::EMPTY:
+        return std::make_unique<EmptyBoard>(std::move(setup));
+    }
+    return nullptr;
+}
+
 std::optional<BoardKind> BoardFactory::kindFromName(std::string_view name)
 {
     if (name == "standard")

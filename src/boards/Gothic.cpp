@@ -5,12 +5,17 @@
 namespace chess {
 
 Gothic::Gothic()
-    : StandardBoard(WIDTH, HEIGHT)
+    : StandardBoard(startSetup())
+{}
+
+const std::shared_ptr<const Setup>& Gothic::startSetup()
 {
     static constexpr std::array<PieceKind, WIDTH> HOME_ROW = { PieceKind::ROOK, PieceKind::KNIGHT,
         PieceKind::BISHOP, PieceKind::QUEEN, PieceKind::CHANCELLOR, PieceKind::KING,
         PieceKind::ARCHBISHOP, PieceKind::BISHOP, PieceKind::KNIGHT, PieceKind::ROOK };
-    placeSetup(HOME_ROW.data());
+    static const std::shared_ptr<const Setup> start
+        = std::make_shared<const Setup>(homeRowSetup(BoardKind::GOTHIC, WIDTH, HOME_ROW.data()));
+    return start;
 }
 
 } // namespace chess

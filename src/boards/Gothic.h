@@ -27,6 +27,12 @@ public:
     static constexpr int K_ROOK = 9;
 
     Gothic();
+    // A Gothic board set up from `setup`, which must be 10x8.
+    explicit Gothic(std::shared_ptr<const Setup> setup)
+        : StandardBoard(std::move(setup))
+    {}
+
+    static const std::shared_ptr<const Setup>& startSetup();
 
     BoardKind kind() const override { return BoardKind::GOTHIC; }
 };

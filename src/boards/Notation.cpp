@@ -48,7 +48,7 @@ std::string moveText(const Move& move)
 
 Side sideToMove(const Board& board)
 {
-    return board.moveCount() % 2 == 0 ? Side::WHITE : Side::BLACK;
+    return board.sideToMove();
 }
 
 std::optional<Move> findLegalMove(Board& board, std::string_view text)

@@ -13,7 +13,7 @@ namespace chess {
 // trailing "q" on a promotion ("e7e8q"); a castle is written as the king's move ("e1g1").
 std::string moveText(const Move& move);
 
-// White moves after an even number of half-moves.
+// The board's side to move (Board::sideToMove).
 Side sideToMove(const Board& board);
 
 // The first legal move of the side to move whose text is `text` ("q" may be left off a

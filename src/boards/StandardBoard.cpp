@@ -1,72 +1,51 @@
 #include "boards/StandardBoard.h"
 
 #include <array>
+#include <utility>
 
 #include "core/MoveList.h"
-#include "pieces/Archbishop.h"
-#include "pieces/Bishop.h"
-#include "pieces/Chancellor.h"
-#include "pieces/King.h"
-#include "pieces/Knight.h"
-#include "pieces/Pawn.h"
-#include "pieces/Queen.h"
-#include "pieces/Rook.h"
 
 namespace chess {
 
-namespace {
-
-    std::unique_ptr<Piece> makePiece(PieceKind kind, Side side)
-    {
-        switch (kind) {
-        case PieceKind::PAWN:
-            return std::make_unique<Pawn>(side);
-        case PieceKind::KNIGHT:
-            return std::make_unique<Knight>(side);
-        case PieceKind::BISHOP:
-            return std::make_unique<Bishop>(side);
-        case PieceKind::ROOK:
-            return std::make_unique<Rook>(side);
-        case PieceKind::QUEEN:
-            return std::make_unique<Queen>(side);
-        case PieceKind::KING:
-            return std::make_unique<King>(side);
-        case PieceKind::CHANCELLOR:
-            return std::make_unique<Chancellor>(side);
-        case PieceKind::ARCHBISHOP:
-            return std::make_unique<Archbishop>(side);
-        }
-        return nullptr;
-    }
-
-} // namespace
-
-StandardBoard::StandardBoard(int width, int height)
+StandardBoard::StandardBoard(std::shared_ptr<const Setup> setup)
 {
-    setWidth(width);
-    setHeight(height);
-    clear();
+    setUp(std::move(setup));
 }
 
 StandardBoard::StandardBoard()
-    : StandardBoard(WIDTH, HEIGHT)
+    : StandardBoard(startSetup())
+{}
+
+const std::shared_ptr<const Setup>& StandardBoard::startSetup()
 {
     static constexpr std::array<PieceKind, WIDTH> HOME_ROW
         = { PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP, PieceKind::QUEEN,
               PieceKind::KING, PieceKind::BISHOP, PieceKind::KNIGHT, PieceKind::ROOK };
-    placeSetup(HOME_ROW.data());
+    static const std::shared_ptr<const Setup> start
+        = std::make_shared<const Setup>(homeRowSetup(BoardKind::STANDARD, WIDTH, HOME_ROW.data()));
+    return start;
 }
 
-void StandardBoard::placeSetup(const PieceKind* homeRow)
+Setup StandardBoard::homeRowSetup(BoardKind kind, int width, const PieceKind* homeRow)
 {
-    for (int x = 0; x < getWidth(); ++x) {
-        place(Position(x, WHITE_PAWN_ROW), std::make_unique<Pawn>(Side::WHITE));
-        place(Position(x, BLACK_PAWN_ROW), std::make_unique<Pawn>(Side::BLACK));
+    Setup setup;
+    setup.kind = kind;
+    setup.width = width;
+    setup.height = HEIGHT;
+    const std::array<std::pair<int, Side>, 2> homeRows
+        = { { { WHITE_ROW, Side::WHITE }, { BLACK_ROW, Side::BLACK } } };
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (const auto& [row, side] : homeRows) {
+            const int pawnRow = side == Side::WHITE ? WHITE_PAWN_ROW : BLACK_PAWN_ROW;
+            for (int x = 0; x < width; ++x) {
+                if (y == row)
+                    setup.pieces.push_back({ Position(x, y), homeRow[x], side });
+                else if (y == pawnRow)
+                    setup.pieces.push_back({ Position(x, y), PieceKind::PAWN, side });
+            }
+        }
     }
-    for (int x = 0; x < getWidth(); ++x) {
-        place(Position(x, WHITE_ROW), makePiece(homeRow[x], Side::WHITE));
-        place(Position(x, BLACK_ROW), makePiece(homeRow[x], Side::BLACK));
-    }
+    return setup;
 }
 
 bool StandardBoard::check(Side side)

@@ -25,6 +25,11 @@ public:
     static constexpr int K_ROOK = 7;
 
     StandardBoard();
+    // A board of this kind set up from `setup`, which must be 8x8.
+    explicit StandardBoard(std::shared_ptr<const Setup> setup);
+
+    // The starting position as a set-up record; shared, built once.
+    static const std::shared_ptr<const Setup>& startSetup();
 
     BoardKind kind() const override { return BoardKind::STANDARD; }
 
@@ -40,10 +45,9 @@ public:
     using Board::stalemate;
 
 protected:
-    // An empty grid of the given size, for the boards that place their own setup.
-    StandardBoard(int width, int height);
-    // Pawns on every column, then the given home row kinds for both sides.
-    void placeSetup(const PieceKind* homeRow);
+    // The starting position of a board of `kind`, `width` columns wide: pawns on every column
+    // of rows 1 and 6, and the given home row kinds on rows 0 and 7 for both sides.
+    static Setup homeRowSetup(BoardKind kind, int width, const PieceKind* homeRow);
 };
 
 } // namespace chess

@@ -8,8 +8,20 @@
 
 namespace chess {
 
+namespace {
+
+    // What a board holds before it is set up: nothing, White to move.
+    const std::shared_ptr<const Setup>& noSetup()
+    {
+        static const std::shared_ptr<const Setup> none = std::make_shared<const Setup>();
+        return none;
+    }
+
+} // namespace
+
 Board::Board()
     : m_history(*this, true)
+    , m_setup(noSetup())
 {}
 
 Board::~Board() = default;
@@ -20,6 +32,9 @@ void Board::clear()
         = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
     m_grid.assign(squares, nullptr);
     m_kingCount = { 0, 0 };
+    m_hash = 0;
+    if (m_history.isEmpty())
+        m_setupChanged = true;
     m_codes.assign(static_cast<std::size_t>(codeStride() * (m_height + 2 * SquareCode::BORDER)),
         SquareCode::OFF);
     for (int y = 0; y < m_height; ++y) {
@@ -33,7 +48,7 @@ void Board::clear()
     m_lineOffsets = { -1, 1, -stride, stride, -1 - stride, 1 + stride, -1 + stride, 1 - stride };
 }
 
-void Board::setPiece(Position pos, Piece* p)
+void Board::putPiece(Position pos, Piece* p)
 {
     assert(inRange(pos));
     putSquare(pos, p);
@@ -49,6 +64,54 @@ Piece* Board::place(Position pos, std::unique_ptr<Piece> piece)
     m_pieces.push_back(std::move(piece));
     setPiece(pos, p);
     return p;
+}
+
+void Board::setUp(std::shared_ptr<const Setup> setup)
+{
+    // Not kind(): the concrete boards set themselves up from their constructors.
+    assert(setup && setup->width > 0 && setup->height > 0);
+    assert(setup->kind == BoardKind::EMPTY
+        || (setup->height == 8 && setup->width == (setup->kind == BoardKind::GOTHIC ? 10 : 8)));
+    auto guard = guardTransaction();
+    // The history's records point at pieces of the arena: both go together.
+    m_history.clear();
+    m_pieces.clear();
+    m_width = setup->width;
+    m_height = setup->height;
+    clear();
+    m_pieces.reserve(setup->pieces.size());
+    for (const SetupPiece& placed : setup->pieces) {
+        assert(inRange(placed.square));
+        std::unique_ptr<Piece> piece = PieceFactory::create(placed.kind, placed.side);
+        piece->setMoveCounter(placed.moved);
+        putPiece(placed.square, piece.get());
+        m_pieces.push_back(std::move(piece));
+    }
+    m_setup = std::move(setup);
+    m_setupChanged = false;
+    callListeners();
+}
+
+std::shared_ptr<const Setup> Board::setup() const
+{
+    return m_setupChanged ? std::make_shared<const Setup>(placedSetup()) : m_setup;
+}
+
+Setup Board::placedSetup() const
+{
+    Setup placed = *m_setup;
+    placed.kind = kind();
+    placed.width = m_width;
+    placed.height = m_height;
+    placed.pieces.clear();
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            if (const Piece* p = getPiece(Position(x, y)))
+                placed.pieces.push_back(
+                    { Position(x, y), p->kind(), p->getSide(), p->moveCounter() });
+        }
+    }
+    return placed;
 }
 
 void Board::move(const Move& move)
@@ -68,6 +131,11 @@ void Board::undo()
 void Board::trialMove(const Move& move)
 {
     auto guard = guardTransaction();
+    // Pieces placed by hand become the set-up position once play starts.
+    if (m_setupChanged) [[unlikely]] {
+        m_setup = std::make_shared<const Setup>(placedSetup());
+        m_setupChanged = false;
+    }
     m_history.add(move);
     execMove(*m_history.peek());
 }
@@ -90,7 +158,7 @@ void Board::execMove(Move& move)
             Piece* mover = getPiece(origin);
             assert(mover && "a relocate needs a piece on its origin");
             link->setCaptured(getPiece(dest));
-            setPiece(dest, mover);
+            putPiece(dest, mover);
             putSquare(origin, nullptr);
             mover->incMoved();
         } else if (link->isRemove()) {
@@ -102,10 +170,12 @@ void Board::execMove(Move& move)
             std::unique_ptr<Piece> created;
             if (auto kind = link->getReplacement())
                 created = PieceFactory::create(kindName(*kind), link->getReplacementSide());
-            if (created)
-                place(dest, std::move(created));
-            else
-                setPiece(dest, nullptr);
+            if (created) {
+                putPiece(dest, created.get());
+                m_pieces.push_back(std::move(created));
+            } else {
+                putPiece(dest, nullptr);
+            }
         }
     }
 }
@@ -123,15 +193,15 @@ void Board::execUndo(Move& move)
             const Position origin = *link->getOrigin();
             const Position dest = *link->getDest();
             Piece* mover = getPiece(dest);
-            setPiece(origin, mover);
-            setPiece(dest, link->getCaptured());
+            putPiece(origin, mover);
+            putPiece(dest, link->getCaptured());
             mover->decMoved();
         } else if (link->isRemove()) {
-            setPiece(*link->getOrigin(), link->getCaptured());
+            putPiece(*link->getOrigin(), link->getCaptured());
         } else {
             const Position dest = *link->getDest();
             Piece* created = getPiece(dest);
-            setPiece(dest, nullptr);
+            putPiece(dest, nullptr);
             // Transactions undo in reverse order, so a piece this link created is the newest.
             if (created && !m_pieces.empty() && m_pieces.back().get() == created)
                 m_pieces.pop_back();
@@ -152,7 +222,7 @@ void Board::addBoardListener(BoardListener* listener)
 
 std::unique_ptr<Board> Board::copy() const
 {
-    std::unique_ptr<Board> fresh = BoardFactory::create(kind());
+    std::unique_ptr<Board> fresh = BoardFactory::create(setup());
     for (const Move& move : m_history)
         fresh->move(move);
     return fresh;

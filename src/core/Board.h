@@ -12,6 +12,8 @@
 #include "core/MoveList.h"
 #include "core/Piece.h"
 #include "core/Position.h"
+#include "core/Setup.h"
+#include "core/Zobrist.h"
 
 namespace chess {
 
@@ -45,17 +47,14 @@ struct SquareCode
 static_assert(
     std::endian::native == std::endian::little, "square codes are read as little-endian words");
 
-// The exact kind of a board, which BoardFactory turns back into a fresh board.
-enum class BoardKind
-{
-    STANDARD,
-    GOTHIC,
-    EMPTY
-};
-
-// The grid, the history of applied moves and the change listeners. After its constructor has
-// set it up, a board changes only through the transactions move and undo; legality trials,
-// the search and copy() rely on that.
+// The grid, the history of applied moves and the change listeners. A board starts from a
+// set-up record (Setup: placement, side to move, castling rights as move counters, en passant
+// square, clocks); after that it changes only through the transactions move and undo, and
+// copy() rebuilds it as that record plus the history. Undo stops at the set-up position.
+//
+// Pieces put on the board by setPiece or place while its history is empty become part of its
+// set-up position (that is how tests and editors set positions up); a piece put there after a
+// move is not reproduced by copies.
 //
 // Threads: one thread at a time may change a board; reads may overlap each other but not a
 // change. The one board read while it changes is a game board with listeners (the view paints
@@ -77,11 +76,45 @@ public:
     void clear();
     // Puts `p` (or nothing) on a square without a transaction; the piece learns its square and
     // board. Only for setting a board up: p must be owned by this board (see place).
-    void setPiece(Position pos, Piece* p);
+    void setPiece(Position pos, Piece* p)
+    {
+        if (m_history.isEmpty())
+            m_setupChanged = true;
+        putPiece(pos, p);
+    }
     void setPiece(int x, int y, Piece* p) { setPiece(Position(x, y), p); }
     // Adopts a new piece into this board's storage and sets it on a square.
     Piece* place(Position pos, std::unique_ptr<Piece> piece);
     Piece* getPiece(Position pos) const { return m_grid[index(pos)]; }
+
+    // Replaces everything (pieces, history, set-up record) by the position `setup` describes.
+    // Its size must suit this board's kind (any size for an empty board); listeners are not
+    // told. The record is kept and shared with copies.
+    void setUp(std::shared_ptr<const Setup> setup);
+    // The position this board started from: its set-up record, or the pieces placed on it
+    // since, while it has no history.
+    [[nodiscard]] std::shared_ptr<const Setup> setup() const;
+    // The side whose move it is: the set-up side, flipped by every move of the history.
+    Side sideToMove() const
+    {
+        return m_history.size() % 2 == 0 ? m_setup->sideToMove
+                                         : Piece::opposite(m_setup->sideToMove);
+    }
+    // The number of the move to be made, as FEN counts it.
+    int moveNumber() const
+    {
+        const int plies = moveCount() + (m_setup->sideToMove == Side::BLACK ? 1 : 0);
+        return m_setup->moveNumber + plies / 2;
+    }
+    // The en passant square the set-up position allows, while no move has been made.
+    std::optional<Position> setupEnPassant() const
+    {
+        return m_history.isEmpty() ? m_setup->enPassant : std::nullopt;
+    }
+    // A Zobrist hash of the pieces on the grid (kind, side, square), kept up to date by every
+    // change: equal placements hash equal on boards of one size. Side to move, castling rights
+    // and en passant are not in it (see positionKey).
+    std::uint64_t hash() const { return m_hash; }
 
     void move(const Move& move);
     void undo();
@@ -107,8 +140,8 @@ public:
     bool isFree(Position pos) const { return inRange(pos) && isEmpty(pos); }
     bool isFree(Position pos, Side side) const { return inRange(pos) && isEmpty(pos, side); }
 
-    // An independent board of the same kind with the same history, replayed move by move
-    // into a fresh board from the factory: its own pieces, no listeners.
+    // An independent board of the same kind, size and set-up position with the same history,
+    // replayed move by move into a fresh board: its own pieces, no listeners.
     [[nodiscard]] std::unique_ptr<Board> copy() const;
 
     void addBoardListener(BoardListener* listener);
@@ -201,11 +234,14 @@ private:
     void execMove(Move& move);
     void execUndo(Move& move);
     void callListeners();
-    // Every write to the grid goes through here, which keeps the codes and the king count in
-    // step.
+    // setPiece without touching the set-up record: the transactions' way of moving pieces.
+    void putPiece(Position pos, Piece* p);
+    // Every write to the grid goes through here, which keeps the codes, the king count and the
+    // hash in step.
     void putSquare(Position pos, Piece* p)
     {
-        Piece*& square = m_grid[index(pos)];
+        const std::size_t at = index(pos);
+        Piece*& square = m_grid[at];
         if (square && square->kind() == PieceKind::KING)
             --m_kingCount[kingSlot(square->getSide())];
         square = p;
@@ -217,9 +253,21 @@ private:
                 m_kingSquare[kingSlot(p->getSide())] = pos;
             }
         }
-        m_codes[static_cast<std::size_t>(codeIndex(pos.x, pos.y))] = code;
+        std::uint8_t& cell = m_codes[static_cast<std::size_t>(codeIndex(pos.x, pos.y))];
+        if (cell != SquareCode::EMPTY)
+            m_hash ^= zobrist::pieceKey(at, hashSlot(cell));
+        if (code != SquareCode::EMPTY)
+            m_hash ^= zobrist::pieceKey(at, hashSlot(code));
+        cell = code;
     }
     static std::size_t kingSlot(Side side) { return side == Side::WHITE ? 0 : 1; }
+    // A piece's code as a zobrist slot: its kind, plus 8 for Black.
+    static std::size_t hashSlot(std::uint8_t code)
+    {
+        return static_cast<std::size_t>(((code & SquareCode::KIND_MASK) - 1) | ((code >> 3) & 8));
+    }
+    // The set-up record with the placement of the grid as it stands now.
+    Setup placedSetup() const;
 
     std::vector<Piece*> m_grid;
     std::vector<std::uint8_t> m_codes;
@@ -238,6 +286,11 @@ private:
     // single king, findKing need not scan.
     std::array<int, 2> m_kingCount {};
     std::array<Position, 2> m_kingSquare {};
+    std::uint64_t m_hash = 0;
+    // Where the board started; pieces placed since, with an empty history, change it (read
+    // from the grid until the first move makes it a new record).
+    std::shared_ptr<const Setup> m_setup;
+    bool m_setupChanged = false;
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -70,7 +70,7 @@ void Game::begin()
     {
         std::unique_lock lock(m_mutex);
         m_done = false;
-        // The first switch gives the turn to the side to move: White on a fresh board.
+        // The first switch gives the turn to the side to move: White on a starting setup.
         m_turn = Piece::opposite(nextMover());
         // A game that goes on from a position where it is already over (an opened game that
         // ended in mate) finishes at once. A board without the king to move has no such end.
@@ -193,7 +193,9 @@ Side Game::sideToMove() const
 
 Side Game::moverOf(int ply) const
 {
-    return ply % 2 == 0 ? Side::WHITE : Side::BLACK;
+    // The board knows who moves now (a set-up position may start with Black); plies alternate.
+    const Side now = m_board->sideToMove();
+    return (ply - m_board->moveCount()) % 2 == 0 ? now : Piece::opposite(now);
 }
 
 std::optional<Side> Game::loneHuman() const

@@ -38,7 +38,8 @@ public:
     // Before begin only.
     void addListener(GameListener* listener);
 
-    // Starts the turn cycle; White moves first. Returns at once.
+    // Starts the turn cycle with the board's side to move (White on a starting setup).
+    // Returns at once.
     void begin();
     // The active player's answer. Dropped when the game is done or `turn` is not the running
     // turn (the player was activated before an undo). The move is not validated.

@@ -72,6 +72,8 @@ public:
     int moveCounter() const { return m_moved; }
     void incMoved() { ++m_moved; }
     void decMoved() { --m_moved; }
+    // For setting a position up: how many moves this piece counts as having made.
+    void setMoveCounter(int moved) { m_moved = moved; }
 
     static constexpr Side opposite(Side s) { return s == Side::BLACK ? Side::WHITE : Side::BLACK; }
     static constexpr int value(Side s) { return static_cast<int>(s); }

@@ -40,9 +40,14 @@ void Pawn::addMoves(MoveList& list)
     addUpgrade(right);
     list.addCaptureOnly(std::move(right));
 
-    // En passant: only right after a double advance that landed beside this pawn.
+    // En passant: only right after a double advance that landed beside this pawn, or on the
+    // first move of a set-up position that names the square passed over.
     const Move* last = board.last();
-    if (!last || !last->getDest() || !last->getOrigin())
+    if (!last) {
+        addSetupPassant(list);
+        return;
+    }
+    if (!last->getDest() || !last->getOrigin())
         return;
     const Position o = *last->getOrigin();
     const Position t = *last->getDest();
@@ -56,6 +61,29 @@ void Pawn::addMoves(MoveList& list)
         const Position beside(from, dx, 0);
         if (passedBy(beside)) {
             Move passant(from, Position(from, dx, d));
+            passant.setNext(Move::remove(beside));
+            list.addMove(std::move(passant));
+            return;
+        }
+    }
+}
+
+void Pawn::addSetupPassant(MoveList& list) const
+{
+    const Board& board = *getBoard();
+    const std::optional<Position> passed = board.setupEnPassant();
+    if (!passed || board.sideToMove() != getSide())
+        return;
+    const Position from = getPosition();
+    const int d = direction();
+    for (const int dx : { -1, 1 }) {
+        const Position beside(from, dx, 0);
+        if (Position(from, dx, d) != *passed || !board.inRange(beside))
+            continue;
+        const Piece* p = board.getPiece(beside);
+        if (p && p->kind() == PieceKind::PAWN && p->getSide() != getSide()
+            && board.isEmpty(*passed)) {
+            Move passant(from, *passed);
             passant.setNext(Move::remove(beside));
             list.addMove(std::move(passant));
             return;

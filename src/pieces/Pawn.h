@@ -22,6 +22,10 @@ public:
     int upgradeRow() const;
     // Chains "remove the arrived pawn, create a queen" onto a move that ends on the far row.
     void addUpgrade(Move& move) const;
+
+private:
+    // The en passant capture a set-up position allows on its first move, if this pawn has it.
+    void addSetupPassant(MoveList& list) const;
 };
 
 } // namespace chess

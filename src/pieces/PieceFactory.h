@@ -14,6 +14,8 @@ class PieceFactory
 public:
     PieceFactory() = delete;
     static std::unique_ptr<Piece> create(std::string_view name, Side side);
+    // A piece of any kind, for boards that set a position up.
+    static std::unique_ptr<Piece> create(PieceKind kind, Side side);
 };
 
 } // namespace chess

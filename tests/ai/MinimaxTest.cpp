@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Diagram.h"
 #include "RandomPositions.h"
 #include "ai/NumberText.h"
 #include "ai/Search.h"
@@ -116,6 +117,16 @@ namespace {
             EXPECT_EQ(result.nodes, c.nodes);
             EXPECT_FALSE(result.stopped);
         }
+    }
+
+    // Workers copy the player's board: a position set up by placing pieces must copy as itself.
+    TEST(Minimax, PlaysOnAPlacedPosition)
+    {
+        auto board = test::diagram(
+            "k......./......../.K....../......../......../......../......../.......Q");
+        const Minimax::Result result = player(2, 2, 3)->think(std::move(board), Side::WHITE);
+        ASSERT_TRUE(result.move);
+        EXPECT_EQ(moveText(*result.move), "h1h8");
     }
 
     // The root score is exact whatever the hand-out order, so more workers and other shuffles find

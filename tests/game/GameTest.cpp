@@ -173,6 +173,22 @@ namespace {
         game->join();
     }
 
+    TEST(GameDecisions, SetUpPositionStartsWithItsSideToMove)
+    {
+        auto setup = std::make_shared<chess::Setup>(); // gtest has a Test::Setup
+        setup->pieces = { { Position(4, 0), PieceKind::KING, Side::WHITE, 1 },
+            { Position(4, 7), PieceKind::KING, Side::BLACK, 1 } };
+        setup->sideToMove = Side::BLACK;
+        const auto white = std::make_shared<ScriptedPlayer>();
+        const auto black = std::make_shared<ScriptedPlayer>();
+        const auto game = Game::create(nullptr, BoardFactory::create(setup), white, black);
+        game->begin();
+        black->waitFor(1);
+        EXPECT_EQ(white->activations(), 0u);
+        game->end();
+        game->join();
+    }
+
     TEST(GameDecisions, MoveAfterEndIsDropped)
     {
         const auto white = std::make_shared<ScriptedPlayer>();

@@ -142,8 +142,8 @@ namespace {
         EXPECT_EQ(wide.getHeight(), 5);
         auto copy = wide.copy();
         EXPECT_EQ(copy->kind(), BoardKind::EMPTY);
-        EXPECT_EQ(copy->getWidth(), 8);
-        EXPECT_EQ(copy->getHeight(), 8);
+        EXPECT_EQ(copy->getWidth(), 12);
+        EXPECT_EQ(copy->getHeight(), 5);
         EXPECT_EQ(BoardFactory::create(BoardKind::STANDARD)->kind(), BoardKind::STANDARD);
         EXPECT_EQ(BoardFactory::create(BoardKind::GOTHIC)->getWidth(), 10);
         EXPECT_FALSE(BoardFactory::kindFromName("Standard"));

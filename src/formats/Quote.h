@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace chess::formats {
+
+// Outside text in double quotes for a one-line message: control characters, quotes and
+// backslashes escaped (\n, \t, \", \\, \x7f), and text past `limit` bytes cut off with "..."
+// after the closing quote, so a huge line makes a short message.
+std::string quoted(std::string_view text, std::size_t limit = 60);
+
+} // namespace chess::formats
