@@ -109,6 +109,12 @@ void CodeBoard::load(const Board& board)
         const Piece* p = board.inRange(t) ? board.getPiece(t) : nullptr;
         if (o.x == t.x && (rows == 2 || rows == -2) && p && p->kind() == PieceKind::PAWN)
             setPassant(codeIndex(t.x, t.y), rows > 0 ? Side::WHITE : Side::BLACK);
+    } else if (const std::optional<Position> over = board.setupEnPassant()) {
+        // A set-up position names the square passed over; the passed pawn stands beyond it.
+        const Side taker = board.sideToMove();
+        const Position passed(*over, 0, taker == Side::WHITE ? -1 : 1);
+        if (board.inRange(passed))
+            setPassant(codeIndex(passed.x, passed.y), taker);
     }
 }
 
