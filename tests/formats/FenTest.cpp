@@ -10,6 +10,7 @@
 #include "boards/Notation.h"
 #include "boards/Perft.h"
 #include "boards/PositionKey.h"
+#include "fast/FastPerft.h"
 
 namespace chess::formats {
 namespace {
@@ -72,6 +73,7 @@ namespace {
             const std::uint64_t hash = board->hash();
             EXPECT_EQ(perft(*board, board->sideToMove(), c.depth), c.nodes);
             EXPECT_EQ(board->hash(), hash);
+            EXPECT_EQ(fast::Perft().count(*board, board->sideToMove(), c.depth), c.nodes);
             // A copy is the same position: same moves, same FEN.
             EXPECT_EQ(perft(*board->copy(), board->sideToMove(), 2),
                 perft(*board, board->sideToMove(), 2));

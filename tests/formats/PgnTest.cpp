@@ -1,0 +1,211 @@
+#include "formats/Pgn.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "boards/BoardFactory.h"
+#include "boards/Notation.h"
+#include "formats/Fen.h"
+
+namespace chess::formats {
+namespace {
+
+    const std::string DATA = CHESS_FORMATS_TEST_DATA;
+
+    std::string readFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::unique_ptr<Board> line(BoardKind kind, const char* moves)
+    {
+        std::string error;
+        auto board = replay(kind, moves, error);
+        EXPECT_TRUE(board) << error;
+        return board;
+    }
+
+    // Famous games typed in by hand; the final positions are Stockfish's after the same moves.
+    TEST(Pgn, ReadsFamousGamesToStockfishsPositions)
+    {
+        const char* const finals[] = {
+            "r1bk3r/p2pBpNp/n4n2/1p1NP2P/6P1/3P4/P1P1K3/q5b1 b - - 1 23",
+            "1r3kr1/pbpBBp1p/1b3P2/8/8/2P2q2/P4PPP/3R2K1 b - - 0 24",
+            "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17",
+            "1Q6/5pk1/2p3p1/1p2N2p/1b5P/1bn5/2r3P1/2K5 w - - 16 42",
+        };
+        const std::vector<Result<PgnGame>> games = readPgn(readFile(DATA + "/famous.pgn"));
+        ASSERT_EQ(games.size(), std::size(finals));
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            ASSERT_TRUE(games[i]) << games[i].error().message;
+            EXPECT_EQ(writeFen(*games[i]->board), finals[i]);
+        }
+        EXPECT_EQ(*games[3]->tag("Black"), "Fischer, Robert James");
+        EXPECT_EQ(games[3]->result, "0-1");
+        EXPECT_EQ(games[3]->line, 39);
+    }
+
+    TEST(Pgn, SkipsWhatIsNotAMoveAndSurvivesBadGames)
+    {
+        const std::string text
+            = "\xEF\xBB\xBF% an escape line\r\n"
+              "[Event \"one\"]\r\n"
+              "[White \"Quote \\\" and \\\\ back\"]\r\n"
+              "\r\n"
+              "1. e4 {a comment\r\n"
+              "over two lines} e5 $1 2. Nf3!? (2. f4 exf4 (2... d5) 3. Nf3) 2... "
+              "Nc6 ; rest of line\r\n"
+              "3. Bb5 1-0\r\n"
+              "\n"
+              "[Event \"two\"]\n"
+              "1. e4 e5 2. Ke3 Nc6 *\n"
+              "\n"
+              "1. d4 d5 2. c4\n"
+              "[Event \"four\"]\n"
+              "[Variant \"GOTHIC\"]\n"
+              "1. Ah3 e5 1/2-1/2\n"
+              "[Event \"five\"]\n"
+              "[SetUp \"1\"]\n"
+              "[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n"
+              "1. b8=N *\n"
+              "[Event \"six\"]\n"
+              "[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 60\"]\n"
+              "60... Kd7 61. Kd2 {unclosed\n"
+              "[Event \"seven\"]\n"
+              "1. e4 (1. d4 d5\n"
+              "[Event \"eight\"]\n"
+              "[Variant \"crazyhouse\"]\n"
+              "1. e4 *\n";
+        const std::vector<Result<PgnGame>> games = readPgn(text);
+        ASSERT_EQ(games.size(), 8U);
+        ASSERT_TRUE(games[0]) << games[0].error().message;
+        EXPECT_EQ(*games[0]->tag("White"), "Quote \" and \\ back");
+        EXPECT_EQ(moveText(*games[0]->board->last()), "f1b5");
+        EXPECT_EQ(games[0]->board->moveCount(), 5);
+        EXPECT_EQ(games[0]->result, "1-0");
+
+        ASSERT_FALSE(games[1]);
+        EXPECT_EQ(games[1].error().message,
+            "game 2, line 10: move 2. illegal move \"Ke3\" (White to move)");
+        EXPECT_EQ(games[1].error().line, 10);
+
+        ASSERT_TRUE(games[2]) << games[2].error().message;
+        EXPECT_EQ(games[2]->board->moveCount(), 3);
+        EXPECT_EQ(games[2]->result, "*");
+        EXPECT_EQ(games[2]->tags.size(), 0U);
+
+        ASSERT_TRUE(games[3]) << games[3].error().message;
+        EXPECT_EQ(games[3]->board->kind(), BoardKind::GOTHIC);
+        EXPECT_EQ(games[3]->result, "1/2-1/2");
+
+        ASSERT_FALSE(games[4]);
+        EXPECT_NE(games[4].error().message.find(
+                      "game 5, line 19: move 1. under-promotion to a knight is not supported"),
+            std::string::npos)
+            << games[4].error().message;
+
+        ASSERT_FALSE(games[5]);
+        EXPECT_NE(games[5].error().message.find("comment not closed"), std::string::npos);
+        ASSERT_FALSE(games[6]);
+        EXPECT_NE(games[6].error().message.find("variation not closed"), std::string::npos);
+        ASSERT_FALSE(games[7]);
+        EXPECT_NE(
+            games[7].error().message.find("unsupported variant \"crazyhouse\""), std::string::npos);
+        for (const auto& game : games) {
+            if (!game) {
+                EXPECT_EQ(game.error().message.find('\n'), std::string::npos);
+            }
+        }
+    }
+
+    TEST(Pgn, WritesWhatItReadsOnBothBoards)
+    {
+        auto played = [](const char* fen, std::initializer_list<const char*> moves) {
+            auto board = boardFromFen(fen);
+            EXPECT_TRUE(board);
+            for (const char* text : moves) {
+                const std::optional<Move> move = findLegalMove(**board, text);
+                EXPECT_TRUE(move) << text;
+                (*board)->move(*move);
+            }
+            return std::move(*board);
+        };
+        std::unique_ptr<Board> boards[] = {
+            line(BoardKind::STANDARD,
+                "e2e4 d7d5 e4d5 c7c5 d5c6 b8a6 c6b7 a6c5 b7a8 d8d7 g1f3 e7e5 f1e2 f8d6 e1g1 g8e7 "
+                "a8b7 e8g8 f3e5 d6e5 b7c8 f8c8"),
+            line(BoardKind::GOTHIC,
+                "e2e4 e7e5 i1h3 i8h6 g2g3 g7g6 h1g2 h8g7 g1f3 g8f6 f1i1 f8i8 f3e5 f6e4"),
+            played("4k3/8/8/8/8/8/4P3/4K3 b - - 0 12", { "e8d7", "e2e4", "d7d6" }),
+            // En passant given by the FEN, castling, promotion.
+            played("r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 30",
+                { "e5d6", "e8g8", "b7b8", "f8b8", "e1c1" }),
+        };
+        for (const auto& board : boards) {
+            ASSERT_TRUE(board);
+            const std::string pgn = writePgn(*board, { { "White", "A" }, { "Black", "B" } }, "*");
+            SCOPED_TRACE(pgn);
+            std::istringstream lines(pgn);
+            for (std::string l; std::getline(lines, l);)
+                EXPECT_LE(l.size(), 80U) << l;
+            const std::vector<Result<PgnGame>> games = readPgn(pgn);
+            ASSERT_EQ(games.size(), 1U);
+            ASSERT_TRUE(games[0]) << games[0].error().message;
+            EXPECT_EQ(writeFen(*games[0]->board), writeFen(*board));
+            EXPECT_EQ(writePgn(*games[0]->board, games[0]->tags, games[0]->result), pgn);
+        }
+        const std::string gothic = writePgn(*boards[1], {}, "");
+        EXPECT_NE(gothic.find("[Variant \"gothic\"]"), std::string::npos);
+        EXPECT_EQ(gothic.find("[FEN"), std::string::npos);
+        const std::string setUpText = writePgn(*boards[2], {}, "1-0");
+        EXPECT_NE(setUpText.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12\"]"),
+            std::string::npos);
+        EXPECT_NE(setUpText.find("\n12... Kd7 13. e4 Kd6 1-0\n"), std::string::npos) << setUpText;
+        EXPECT_NE(setUpText.find("[Result \"1-0\"]"), std::string::npos);
+    }
+
+    // An independent reader accepts what this program writes (standard games only: it does not
+    // know the Gothic pieces).
+    TEST(Pgn, PgnExtractAcceptsOurGames)
+    {
+        const char* const tool = "/usr/games/pgn-extract";
+        if (!std::filesystem::exists(tool))
+            GTEST_SKIP() << "pgn-extract is not installed";
+        std::string pgn;
+        for (const auto& game : readPgn(readFile(DATA + "/famous.pgn"))) {
+            ASSERT_TRUE(game);
+            pgn += writePgn(*game->board, game->tags, game->result) + "\n";
+        }
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string in = (dir / "chess-formats-test-in.pgn").string();
+        const std::string out = (dir / "chess-formats-test-out.pgn").string();
+        std::ofstream(in, std::ios::binary) << pgn;
+        const std::string command = std::string(tool) + " -s -Wuci -o " + out + " " + in;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string uci = readFile(out);
+        std::remove(in.c_str());
+        std::remove(out.c_str());
+        // pgn-extract writes each game's moves as coordinates: the same moves.
+        std::size_t index = 0;
+        for (const auto& game : readPgn(readFile(DATA + "/famous.pgn"))) {
+            std::string moves;
+            for (const Move& move : game->board->history()) {
+                moves += moveText(move);
+                moves += ' ';
+            }
+            moves += game->result;
+            EXPECT_NE(uci.find(moves), std::string::npos) << index;
+            ++index;
+        }
+    }
+
+} // namespace
+} // namespace chess::formats
