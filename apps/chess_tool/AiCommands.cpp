@@ -1,4 +1,5 @@
 #include <chrono>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "boards/Notation.h"
 #include "core/Game.h"
 #include "core/GameListener.h"
+#include "formats/Pgn.h"
 
 namespace chess::tool {
 
@@ -134,7 +136,8 @@ namespace {
 
 int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
 {
-    const Options options(args, { "variant", "games", "max-moves", "depth", "threads", "seed" });
+    const Options options(
+        args, { "variant", "games", "max-moves", "depth", "threads", "seed", "pgn" });
     requireNoOperands(options);
     const std::string variant = options.get("variant").value_or("standard");
     const std::optional<BoardKind> kind = BoardFactory::kindFromName(variant);
@@ -145,6 +148,13 @@ int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
     std::optional<std::uint64_t> seed;
     if (options.get("seed"))
         seed = static_cast<std::uint64_t>(options.integer("seed", 0, 0, INT64_MAX));
+    std::ofstream pgn;
+    const std::optional<std::string> pgnPath = options.get("pgn");
+    if (pgnPath) {
+        pgn.open(*pgnPath, std::ios::binary | std::ios::trunc);
+        if (!pgn)
+            throw UsageError("cannot write '" + *pgnPath + "'");
+    }
 
     for (int number = 1; number <= games; ++number) {
         std::shared_ptr<Minimax> white = makePlayer(options);
@@ -167,12 +177,25 @@ int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
                 line += ' ';
             line += moveText(move);
         }
-        const std::optional<Side> winner = game->getWinner();
-        const char* result = capped ? "unfinished"
-            : winner                ? (*winner == Side::WHITE ? "White wins!" : "Black wins!")
-                                    : "Stalemate!";
+        const std::optional<Outcome> outcome = game->getOutcome();
+        const std::string result
+            = capped || !outcome ? "unfinished" : std::string(outcome->statusText());
         out << "game " << number << ": " << line << '\n';
         out << "result: " << result << " (" << game->getBoard().moveCount() << " moves)\n";
+        if (pgn.is_open()) {
+            const std::string depth = options.get("depth").value_or("4");
+            const std::vector<formats::PgnTag> tags = { { "Event", "chess-tool selfplay" },
+                { "Round", std::to_string(number) }, { "White", "Minimax depth " + depth },
+                { "Black", "Minimax depth " + depth } };
+            const std::string token
+                = capped || !outcome ? std::string("*") : std::string(outcome->resultToken());
+            pgn << formats::writePgn(game->getBoard(), tags, token) << '\n';
+        }
+    }
+    if (pgn.is_open()) {
+        pgn.close();
+        if (!pgn)
+            throw UsageError("cannot write '" + *pgnPath + "'");
     }
     return 0;
 }

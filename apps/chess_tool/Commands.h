@@ -15,6 +15,9 @@ int perftCommand(const std::vector<std::string>& args, std::ostream& out);
 int evalCommand(const std::vector<std::string>& args, std::ostream& out);
 int searchCommand(const std::vector<std::string>& args, std::ostream& out);
 int selfplayCommand(const std::vector<std::string>& args, std::ostream& out);
+int fenCommand(const std::vector<std::string>& args, std::ostream& out);
+int sanCommand(const std::vector<std::string>& args, std::ostream& out);
+int pgnCommand(const std::vector<std::string>& args, std::ostream& out);
 int benchCommand(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace chess::tool

@@ -5,6 +5,7 @@
 
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
+#include "formats/Fen.h"
 
 namespace chess::tool {
 
@@ -17,7 +18,9 @@ Options::Options(const std::vector<std::string>& args, const std::vector<std::st
             continue;
         }
         const std::string name = arg.substr(2);
-        if (std::find(known.begin(), known.end(), name) == known.end())
+        const bool movesKnown = std::find(known.begin(), known.end(), "moves") != known.end();
+        if (std::find(known.begin(), known.end(), name) == known.end()
+            && !(name == "fen" && movesKnown))
             throw UsageError("unknown option '" + arg + "'");
         if (i + 1 >= args.size())
             throw UsageError("option '" + arg + "' needs a value");
@@ -39,9 +42,19 @@ std::unique_ptr<Board> Options::position() const
     const std::optional<BoardKind> kind = BoardFactory::kindFromName(variant);
     if (!kind || *kind == BoardKind::EMPTY)
         throw UsageError("unknown variant '" + variant + "' (standard or gothic)");
+    std::unique_ptr<Board> board;
+    if (const std::optional<std::string> fen = get("fen")) {
+        formats::Result<std::unique_ptr<Board>> set = formats::boardFromFen(*fen);
+        if (!set)
+            throw UsageError(set.error().message);
+        if (get("variant") && (*set)->kind() != *kind)
+            throw UsageError("the FEN is not a " + variant + " position");
+        board = std::move(*set);
+    } else {
+        board = BoardFactory::create(*kind);
+    }
     std::string error;
-    std::unique_ptr<Board> board = replay(*kind, get("moves").value_or(""), error);
-    if (!board)
+    if (!playLine(*board, get("moves").value_or(""), error))
         throw UsageError(error);
     return board;
 }

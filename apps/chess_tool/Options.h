@@ -21,13 +21,15 @@ struct UsageError : std::runtime_error
 class Options
 {
 public:
-    // `known` lists the option names the command accepts (without "--").
+    // `known` lists the option names the command accepts (without "--"); a command that takes
+    // --moves takes --fen too.
     Options(const std::vector<std::string>& args, const std::vector<std::string>& known);
 
     std::optional<std::string> get(const std::string& name) const;
     const std::vector<std::string>& operands() const { return m_operands; }
 
-    // --variant and --moves replayed into a board; throws UsageError naming a bad move.
+    // The board of --variant, or the position of --fen, with the --moves played from it;
+    // throws UsageError naming a bad FEN or move, or a --variant that the FEN contradicts.
     std::unique_ptr<Board> position() const;
     // An integer option within [min, max], or `fallback` when absent.
     long long integer(

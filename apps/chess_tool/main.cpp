@@ -10,19 +10,20 @@
 #include <string>
 
 #include "common/StandardOptions.h"
+#include "formats/Quote.h"
 #include "io/StandardOutput.h"
 
 namespace {
 
-const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|bench "
-                          "[--variant standard|gothic] "
+const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn "
+                          "[--variant standard|gothic] [--fen FEN] "
                           "[--moves \"e2e4 e7e5 ...\"] ...";
 
 const std::string HELP = std::string(R"(Usage: chess-tool COMMAND [OPTION]... [DEPTH]
 Check the rules and the computer player of the chess game from the command line.
 
-A position is a board and the moves played from its starting setup. A bad move, variant,
-option or number is one line on standard error and exit status 2.
+A position is a board (its starting setup, or a FEN) and the moves played from it. A bad
+move, FEN, variant, option or number is one line on standard error and exit status 2.
 
 Commands:
   moves        the legal moves of the side to move, in the engine's order, then
@@ -33,10 +34,15 @@ Commands:
   selfplay     computer against computer: each game's moves and result
   bench        a fixed suite of positions searched at depth 4; with --threads 1 the
                total node count is a signature of the engine
+  fen          the position as FEN
+  san          the legal moves of the side to move in SAN, in the engine's order
+  pgn FILE...  one line per game: number, White, Black, result, plies, final FEN and
+               checkmate|stalemate|draw: ...|none (or the game's error; status 2)
 
 Options:
       --variant standard|gothic  the board (default standard)
-      --moves "e2e4 e7e5 ..."    moves played from the starting setup
+      --fen FEN                  start from this position instead (both boards)
+      --moves "e2e4 e7e5 ..."    moves played from the starting setup or the FEN
       --side white|black         the side whose evaluation eval prints
       --depth D                  search depth (default 4)
       --threads K                search workers (default one per processor)
@@ -44,6 +50,7 @@ Options:
       --games N                  games selfplay plays (default 1)
       --max-moves M              moves per selfplay game before it is abandoned
                                  (default 200)
+      --pgn FILE                 selfplay also writes its games to FILE as PGN
 )") + chess::app::STANDARD_OPTIONS_HELP
     + R"(
 Examples:
@@ -67,6 +74,9 @@ int main(int argc, char** argv)
         {"search", searchCommand},
         {"selfplay", selfplayCommand},
         {"bench", benchCommand},
+        {"fen", fenCommand},
+        {"san", sanCommand},
+        {"pgn", pgnCommand},
     };
     if (argc < 2) {
         std::cerr << USAGE << '\n';
@@ -74,7 +84,8 @@ int main(int argc, char** argv)
     }
     const auto command = commands.find(argv[1]);
     if (command == commands.end()) {
-        std::cerr << "unknown command '" << argv[1] << "'; " << USAGE << '\n';
+        std::cerr << "unknown command '" << chess::formats::oneLine(argv[1]) << "'; " << USAGE
+                  << '\n';
         return 2;
     }
     try {
@@ -84,7 +95,8 @@ int main(int argc, char** argv)
         std::cout << out.str() << std::flush;
         return status;
     } catch (const UsageError& error) {
-        std::cerr << error.what() << '\n';
+        // Arguments quoted in the message may hold line breaks: keep it one line.
+        std::cerr << chess::formats::oneLine(error.what()) << '\n';
         return 2;
     }
 }

@@ -48,6 +48,9 @@ std::optional<MatchOutcome> MatchTable::play(
                                               : makeComputers(match, console);
     std::shared_ptr<Game> game = Game::create(nullptr, std::make_unique<StandardBoard>(),
         std::move(players.white), std::move(players.black));
+    // The tuning run scores wins, losses and stalemates under its own move cap; a drawn
+    // position plays on until one of those.
+    game->setDrawRules(false);
     game->addListener(this);
 
     std::shared_ptr<Game> dropped;

@@ -17,6 +17,27 @@ namespace {
         return false;
     }
 
+    // The piece a move text promotes to, when it is not a queen.
+    const char* underPromotion(std::string_view text)
+    {
+        if (text.size() < 5 || !(text[text.size() - 2] >= '0' && text[text.size() - 2] <= '9'))
+            return nullptr;
+        switch (text.back()) {
+        case 'n':
+            return "under-promotion to a knight";
+        case 'b':
+            return "under-promotion to a bishop";
+        case 'r':
+            return "under-promotion to a rook";
+        case 'c':
+            return "promotion to a chancellor";
+        case 'a':
+            return "promotion to an archbishop";
+        default:
+            return nullptr;
+        }
+    }
+
     bool wellFormed(std::string_view text)
     {
         // Two squares of a letter and one or two digits each, and an optional "q".
@@ -65,23 +86,35 @@ std::optional<Move> findLegalMove(Board& board, std::string_view text)
 std::unique_ptr<Board> replay(BoardKind kind, std::string_view line, std::string& error)
 {
     std::unique_ptr<Board> board = BoardFactory::create(kind);
+    if (!playLine(*board, line, error))
+        return nullptr;
+    return board;
+}
+
+bool playLine(Board& board, std::string_view line, std::string& error)
+{
     std::istringstream words { std::string(line) };
     std::string word;
     int ply = 0;
     while (words >> word) {
         ++ply;
+        if (const char* under = underPromotion(word); under && wellFormed(word.substr(0, word.size() - 1))) {
+            error = std::string(under) + " is not supported: '" + word + "' at ply "
+                + std::to_string(ply);
+            return false;
+        }
         if (!wellFormed(word)) {
             error = "malformed move '" + word + "' at ply " + std::to_string(ply);
-            return nullptr;
+            return false;
         }
-        std::optional<Move> move = findLegalMove(*board, word);
+        std::optional<Move> move = findLegalMove(board, word);
         if (!move) {
             error = "illegal move '" + word + "' at ply " + std::to_string(ply);
-            return nullptr;
+            return false;
         }
-        board->move(*move);
+        board.move(*move);
     }
-    return board;
+    return true;
 }
 
 } // namespace chess

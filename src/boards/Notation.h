@@ -24,4 +24,9 @@ std::optional<Move> findLegalMove(Board& board, std::string_view text);
 // Board::move. On a bad move, `error` gets a one-line reason naming the move and its ply.
 std::unique_ptr<Board> replay(BoardKind kind, std::string_view line, std::string& error);
 
+// The same onto a board as it stands. On a bad move the board keeps the moves before it, the
+// result is false and `error` has the reason. Promotion to anything but a queen ("e7e8n") is an
+// error naming the move: "under-promotion to a knight is not supported".
+bool playLine(Board& board, std::string_view line, std::string& error);
+
 } // namespace chess

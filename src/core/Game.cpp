@@ -1,5 +1,9 @@
 #include "core/Game.h"
 
+#include <cassert>
+
+#include "boards/DrawRules.h"
+
 #include "core/GameDisplay.h"
 #include "core/GameListener.h"
 #include "core/StatusDisplay.h"
@@ -55,7 +59,13 @@ void Game::addListener(GameListener* listener)
 std::optional<Side> Game::getWinner() const
 {
     std::lock_guard lock(m_mutex);
-    return m_winner;
+    return m_outcome ? m_outcome->winner : std::nullopt;
+}
+
+std::optional<Outcome> Game::getOutcome() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_outcome;
 }
 
 bool Game::isCurrentTurn(TurnId turn) const
@@ -148,16 +158,13 @@ void Game::move(const Move& move, TurnId turn)
         startTurnThread(ticket);
 }
 
-const char* Game::judge(Side mover)
+const char* Game::judge([[maybe_unused]] Side mover)
 {
-    const Side opp = Piece::opposite(mover);
-    if (m_board->checkmate(opp)) {
-        m_winner = mover;
-        return opp == Side::BLACK ? "White wins!" : "Black wins!";
-    }
-    if (m_board->stalemate(opp))
-        return "Stalemate!";
-    return nullptr;
+    // The side now to move is the mover's opponent: mated, stalemated, or drawn.
+    m_outcome = gameOutcome(*m_board, m_drawRules);
+    assert(!m_outcome || !m_outcome->winner || m_outcome->winner == mover);
+    // The texts are literals, so their views end in a null.
+    return m_outcome ? m_outcome->statusText().data() : nullptr;
 }
 
 void Game::finish(const char* result, std::unique_lock<std::mutex>& lock)
@@ -264,7 +271,7 @@ bool Game::stepBack(int plies)
     }
     // A finished game goes on from the earlier position.
     m_done = false;
-    m_winner.reset();
+    m_outcome.reset();
     // The switch that follows flips the turn to the side to move.
     m_turn = Piece::opposite(nextMover());
     return true;
@@ -324,7 +331,7 @@ void Game::end()
 {
     {
         std::lock_guard lock(m_mutex);
-        m_winner.reset();
+        m_outcome.reset();
         m_done = true;
         m_abandoned = true;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Outcome.h"
 #include "core/Player.h"
 
 namespace chess {
@@ -37,6 +38,10 @@ public:
 
     // Before begin only.
     void addListener(GameListener* listener);
+    // Whether threefold repetition, the fifty-move rule and insufficient material end the
+    // game as a draw (checkmate and stalemate always end it). On unless turned off; before
+    // begin only. The tuning run plays without them, under its own move cap.
+    void setDrawRules(bool on) { m_drawRules = on; }
 
     // Starts the turn cycle with the board's side to move (White on a starting setup).
     // Returns at once.
@@ -69,6 +74,8 @@ public:
     Board& getBoard() { return *m_board; }
     bool isDone() const { return m_done.load(); }
     std::optional<Side> getWinner() const;
+    // How the game ended; nothing while it runs, after end() or after a take-back.
+    std::optional<Outcome> getOutcome() const;
     // The side whose turn the game board's position is: White after an even number of moves.
     Side sideToMove() const;
     // Whether a person plays `side`.
@@ -91,8 +98,9 @@ private:
     // Takes `plies` moves back on the game board, keeping them for redo, and leaves the turn
     // owed to the side to move; false when it cannot. With the lock.
     bool stepBack(int plies);
-    // After a move was applied with the lock held: the result text when it ended the game,
-    // which is then recorded; nullptr otherwise.
+    // After a move was applied with the lock held: the status text when it ended the game
+    // (checkmate, stalemate or, with the draw rules on, a draw), which is then recorded;
+    // nullptr otherwise.
     const char* judge(Side mover);
     // Tells the display, the players and the listeners that the game has finished; releases
     // `lock` first where the players and listeners are called.
@@ -115,6 +123,7 @@ private:
     const std::shared_ptr<Player> m_white;
     const std::shared_ptr<Player> m_black;
     std::vector<GameListener*> m_listeners;
+    bool m_drawRules = true; // set before the turn threads start
 
     mutable std::mutex m_mutex; // guards everything below but m_done
     Side m_turn = Side::BLACK;
@@ -122,7 +131,7 @@ private:
     // Numbers the turn threads; a thread whose switch has not run yet holds the newest ticket.
     std::uint64_t m_switchTicket = 0;
     bool m_switchPending = false;
-    std::optional<Side> m_winner;
+    std::optional<Outcome> m_outcome;
     bool m_abandoned = false; // end() was called: nothing steps back or forward any more
     // Moves taken back, the most recent last: redo applies them again from the back.
     std::vector<Move> m_redo;

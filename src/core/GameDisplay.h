@@ -14,7 +14,7 @@ public:
     virtual ~GameDisplay() = default;
     virtual void setStatus(const std::string& text) = 0;
     virtual StatusDisplay& getProgress() = 0;
-    // The game has finished by checkmate or stalemate.
+    // The game has finished by checkmate, stalemate or a draw rule.
     virtual void endGame() = 0;
 };
 

@@ -11,4 +11,7 @@ namespace chess::formats {
 // after the closing quote, so a huge line makes a short message.
 std::string quoted(std::string_view text, std::size_t limit = 60);
 
+// A message made one line: control characters escaped as in quoted, nothing else changed.
+std::string oneLine(std::string_view text);
+
 } // namespace chess::formats

@@ -67,10 +67,12 @@ void ChessHost::gameEvent(Game& game)
     if (!game.isDone())
         return;
     QString message;
-    if (const std::optional<Side> winner = game.getWinner(); winner == Side::WHITE)
-        message = QStringLiteral("White wins");
-    else if (winner == Side::BLACK)
-        message = QStringLiteral("Black wins");
+    const std::optional<Outcome> outcome = game.getOutcome();
+    if (outcome && outcome->reason == Outcome::Reason::CHECKMATE)
+        message = outcome->winner == Side::WHITE ? QStringLiteral("White wins")
+                                                 : QStringLiteral("Black wins");
+    else if (outcome && outcome->reason != Outcome::Reason::STALEMATE)
+        message = QString::fromStdString(std::string(outcome->statusText()));
     else
         message = QStringLiteral("Stalemate");
 

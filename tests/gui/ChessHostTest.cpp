@@ -27,6 +27,7 @@ using test::waitFor;
 // Games from the starting position, as moves of both sides.
 const char* const WHITE_MATES = "e2e4 f7f6 d2d4 g7g5 d1h5";
 const char* const BLACK_MATES = "f2f3 e7e5 g2g4 d8h4";
+const char* const REPETITION = "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8";
 const char* const STALEMATE = "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 "
                               "d8d3 b7b8 d3h7 b8c8 f7g6 c8e6";
 
@@ -178,7 +179,8 @@ TEST(ChessHost, ShowsTheResultOnceWithTheFinalPositionOnView)
     };
     for (const Case c : { Case { WHITE_MATES, "White wins", "the person" },
              Case { BLACK_MATES, "Black wins", "the computer's turn thread" },
-             Case { STALEMATE, "Stalemate", "the person" } }) {
+             Case { STALEMATE, "Stalemate", "the person" },
+             Case { REPETITION, "Draw by threefold repetition.", "the computer's turn thread" } }) {
         SCOPED_TRACE(std::string(c.message) + ", last move by " + c.lastMover);
         const std::vector<std::string> line = words(c.line);
         ChessHost host;

@@ -1,0 +1,46 @@
+#include "core/Outcome.h"
+
+namespace chess {
+
+std::string_view Outcome::statusText() const
+{
+    switch (reason) {
+    case Reason::CHECKMATE:
+        return winner == Side::BLACK ? "Black wins!" : "White wins!";
+    case Reason::STALEMATE:
+        return "Stalemate!";
+    case Reason::THREEFOLD_REPETITION:
+        return "Draw by threefold repetition.";
+    case Reason::FIFTY_MOVE_RULE:
+        return "Draw by the fifty-move rule.";
+    case Reason::INSUFFICIENT_MATERIAL:
+        return "Draw by insufficient material.";
+    }
+    return "";
+}
+
+std::string_view Outcome::resultToken() const
+{
+    if (!winner)
+        return "1/2-1/2";
+    return *winner == Side::WHITE ? "1-0" : "0-1";
+}
+
+std::string_view Outcome::ruleText() const
+{
+    switch (reason) {
+    case Reason::CHECKMATE:
+        return "checkmate";
+    case Reason::STALEMATE:
+        return "stalemate";
+    case Reason::THREEFOLD_REPETITION:
+        return "draw: threefold repetition";
+    case Reason::FIFTY_MOVE_RULE:
+        return "draw: fifty-move rule";
+    case Reason::INSUFFICIENT_MATERIAL:
+        return "draw: insufficient material";
+    }
+    return "";
+}
+
+} // namespace chess

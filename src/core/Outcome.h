@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/Piece.h"
+
+namespace chess {
+
+// How a finished game ended: who won (nobody in a draw) and why. The texts for people and for
+// files are made here, in one place.
+struct Outcome
+{
+    enum class Reason
+    {
+        CHECKMATE,
+        STALEMATE,
+        THREEFOLD_REPETITION,
+        FIFTY_MOVE_RULE,
+        INSUFFICIENT_MATERIAL
+    };
+
+    Reason reason = Reason::CHECKMATE;
+    std::optional<Side> winner;
+
+    bool operator==(const Outcome&) const = default;
+
+    // The status bar's text: "White wins!", "Black wins!", "Stalemate!",
+    // "Draw by threefold repetition.", "Draw by the fifty-move rule.",
+    // "Draw by insufficient material.".
+    std::string_view statusText() const;
+    // The PGN result token: "1-0", "0-1" or "1/2-1/2".
+    std::string_view resultToken() const;
+    // What the rules say, for tools: "checkmate", "stalemate", "draw: threefold repetition",
+    // "draw: fifty-move rule", "draw: insufficient material".
+    std::string_view ruleText() const;
+};
+
+} // namespace chess
