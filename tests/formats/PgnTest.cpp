@@ -172,6 +172,73 @@ namespace {
         EXPECT_NE(setUpText.find("[Result \"1-0\"]"), std::string::npos);
     }
 
+    // Text made on demand: `head`, then `body` repeated `count` times, then `tail`, so a huge
+    // input costs no memory in the test.
+    class GeneratedText : public std::streambuf
+    {
+    public:
+        GeneratedText(std::string head, std::string body, std::size_t count, std::string tail)
+            : m_parts { std::move(head), std::move(body), std::move(tail) }
+            , m_count(count)
+        {}
+
+    protected:
+        int_type underflow() override
+        {
+            while (m_part < 3) {
+                const std::string& text = m_parts[m_part];
+                const bool repeated = m_part == 1;
+                if (!text.empty() && (!repeated || m_done < m_count)) {
+                    if (repeated)
+                        ++m_done;
+                    else
+                        ++m_part;
+                    char* begin = const_cast<char*>(text.data());
+                    setg(begin, begin, begin + text.size());
+                    return traits_type::to_int_type(*begin);
+                }
+                ++m_part;
+            }
+            return traits_type::eof();
+        }
+
+    private:
+        std::string m_parts[3];
+        std::size_t m_count;
+        std::size_t m_part = 0;
+        std::size_t m_done = 0;
+    };
+
+    TEST(Pgn, HugeInputsCostBoundedMemoryAndTheNextGameStillLoads)
+    {
+        // A line far past the limit (64 MiB of one comment line), then a good game.
+        GeneratedText longLine("[Event \"long\"]\n1. e4 {", std::string(1 << 16, 'x'), 1 << 10,
+            "} e5 *\n[Event \"next\"]\n1. d4 *\n");
+        std::istream in(&longLine);
+        PgnReader reader(in);
+        auto first = reader.next();
+        ASSERT_TRUE(first && !*first);
+        EXPECT_NE(first->error().message.find("line longer than"), std::string::npos);
+        auto second = reader.next();
+        ASSERT_TRUE(second && *second) << (second ? second->error().message : "none");
+        EXPECT_EQ(*(*second)->tag("Event"), "next");
+        EXPECT_FALSE(reader.next());
+
+        // Many games, read one at a time.
+        GeneratedText games("", "[Event \"e\"]\n1. e4 e5 *\n\n", 20'000, "1. e4 (");
+        std::istream many(&games);
+        PgnReader manyReader(many);
+        int read = 0;
+        while (auto game = manyReader.next()) {
+            if (*game)
+                ++read;
+            else
+                EXPECT_NE(game->error().message.find("game 20001"), std::string::npos);
+        }
+        EXPECT_EQ(read, 20'000);
+        EXPECT_EQ(manyReader.gameNumber(), 20'001);
+    }
+
     // An independent reader accepts what this program writes (standard games only: it does not
     // know the Gothic pieces).
     TEST(Pgn, PgnExtractAcceptsOurGames)
