@@ -176,7 +176,9 @@ namespace {
     TEST(GameDecisions, SetUpPositionStartsWithItsSideToMove)
     {
         auto setup = std::make_shared<chess::Setup>(); // gtest has a Test::Setup
-        setup->pieces = { { Position(4, 0), PieceKind::KING, Side::WHITE, 1 },
+        // A rook, so that the position is no draw by insufficient material.
+        setup->pieces = { { Position(0, 0), PieceKind::ROOK, Side::WHITE, 1 },
+            { Position(4, 0), PieceKind::KING, Side::WHITE, 1 },
             { Position(4, 7), PieceKind::KING, Side::BLACK, 1 } };
         setup->sideToMove = Side::BLACK;
         const auto white = std::make_shared<ScriptedPlayer>();
