@@ -19,5 +19,7 @@ int fenCommand(const std::vector<std::string>& args, std::ostream& out);
 int sanCommand(const std::vector<std::string>& args, std::ostream& out);
 int pgnCommand(const std::vector<std::string>& args, std::ostream& out);
 int benchCommand(const std::vector<std::string>& args, std::ostream& out);
+int thinkCommand(const std::vector<std::string>& args, std::ostream& out);
+int duelCommand(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace chess::tool

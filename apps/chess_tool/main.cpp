@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn "
+const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn|think|duel "
                           "[--variant standard|gothic] [--fen FEN] "
                           "[--moves \"e2e4 e7e5 ...\"] ...";
 
@@ -77,6 +77,8 @@ int main(int argc, char** argv)
         {"fen", fenCommand},
         {"san", sanCommand},
         {"pgn", pgnCommand},
+        {"think", thinkCommand},
+        {"duel", duelCommand},
     };
     if (argc < 2) {
         std::cerr << USAGE << '\n';

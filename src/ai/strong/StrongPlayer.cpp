@@ -1,0 +1,80 @@
+#include "ai/strong/StrongPlayer.h"
+
+#include <string>
+#include <thread>
+
+#include "core/Board.h"
+#include "core/Game.h"
+#include "core/StatusDisplay.h"
+
+namespace chess::ai::strong {
+
+StrongPlayer::StrongPlayer(StatusDisplay* statusBar, Level level, int threads)
+    : m_progress(statusBar)
+    , m_level(level == Level::STANDARD ? Level::STRONGEST : level)
+    , m_random(std::random_device {}())
+    , m_search(64)
+{
+    m_search.setThreads(
+        threads > 0 ? threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+}
+
+void StrongPlayer::setGame(Game* game)
+{
+    m_game = game;
+}
+
+void StrongPlayer::setBoard(Board& /*board*/)
+{
+    // Nothing is painted from this player; the game keeps its own board.
+}
+
+void StrongPlayer::setActive(std::unique_ptr<Board> board, Side side, TurnId turn)
+{
+    const Result result = playTurn(std::move(board), side, turn);
+    if (result.move && m_game)
+        m_game->move(*result.move, turn);
+}
+
+StrongPlayer::Result StrongPlayer::think(std::unique_ptr<Board> board, Side side)
+{
+    return playTurn(std::move(board), side, std::nullopt);
+}
+
+StrongPlayer::Result StrongPlayer::playTurn(
+    std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn)
+{
+    std::lock_guard turnLock(m_turnMutex);
+    Result result;
+    auto wanted = [this, turn] { return !turn || !m_game || m_game->isCurrentTurn(*turn); };
+    if (!wanted())
+        return result;
+    const std::optional<SearchBoard> root = SearchBoard::from(*board, side);
+    if (!root) {
+        // A board the strong search cannot hold: any legal move keeps the game going.
+        MoveList moves = board->allMoves(side, true);
+        if (!moves.isEmpty())
+            result.move = moves.get(0);
+        return result;
+    }
+    const Limits limits = levelLimits(m_level, m_random());
+    if (m_progress) {
+        m_progress->setValue(0);
+        m_progress->setMaximum(static_cast<int>(limits.softMillis));
+        m_progress->setStatus(
+            "Thinking (" + std::string(settingsOf(m_level).name) + ") ...");
+    }
+    const SearchResult found = m_search.search(
+        *root, limits,
+        [this](const SearchInfo& info) {
+            if (m_progress)
+                m_progress->setValue(static_cast<int>(info.millis));
+        },
+        wanted);
+    result.info = found.info;
+    if (found.move != 0 && wanted())
+        result.move = SearchBoard::toRulesMove(*board, side, found.move);
+    return result;
+}
+
+} // namespace chess::ai::strong
