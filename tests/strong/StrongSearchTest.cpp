@@ -1,0 +1,237 @@
+#include "ai/strong/StrongSearch.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Diagram.h"
+#include "ai/strong/Evaluator.h"
+#include "ai/strong/Level.h"
+#include "boards/BoardFactory.h"
+#include "boards/Notation.h"
+
+namespace chess::ai::strong {
+namespace {
+
+    using test::diagram;
+
+    SearchResult searchFor(Board& board, Side side, Limits limits, int threads = 1)
+    {
+        const std::optional<SearchBoard> root = SearchBoard::from(board, side);
+        EXPECT_TRUE(root);
+        StrongSearch search(16);
+        search.setThreads(threads);
+        return search.search(*root, limits);
+    }
+
+    Limits nodeBudget(std::uint64_t nodes)
+    {
+        Limits limits;
+        limits.nodes = nodes;
+        return limits;
+    }
+
+    // Plays `text` ("e2e4") from the legal moves of `side`.
+    void play(Board& board, Side side, const std::string& text)
+    {
+        for (const Move& m : board.allMoves(side, true)) {
+            if (moveText(m) == text) {
+                board.move(m);
+                return;
+            }
+        }
+        FAIL() << "no legal move " << text;
+    }
+
+    // Mates found within a node budget and scored by their distance: the shortest mate, on
+    // both boards, for either side, including compound pieces.
+    TEST(StrongSearch, FindsTheShortestMate)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* rows;
+            Side side;
+            int mateIn;
+        };
+        const Case cases[] = {
+            { "back rank", "......k./.....ppp/......../......../......../......../......../...R..K.",
+                Side::WHITE, 1 },
+            { "queen sacrifice", "r.b..k.r/ppp.bppp/......../.B.Q..../.....q../..P...../PPP..PPP/R...R.K.",
+                Side::WHITE, 2 },
+            { "rook lift", "r.....rk/.....p.p/.....R../....B.../......../......../.......P/.......K",
+                Side::WHITE, 3 },
+            { "black: rook and bishop", "......k./pp....p./..p...../..bp..../......../P.....Pb/.P...rrP/..BRRN.K",
+                Side::BLACK, 2 },
+            { "black: king hunt", "r.b.kb.r/pppp.ppp/.....q../....n.../...KP.../..N...PN/PPP....P/R.BQ.B.R",
+                Side::BLACK, 3 },
+            { "gothic chancellor", "..k......./........../..K......./........../........../........../........../....C.....",
+                Side::WHITE, 1 },
+            { "gothic chancellor in two", "k........./........../..K......./........../........../........../........../....C.....",
+                Side::WHITE, 2 },
+            { "gothic queen and chancellor", "......k.../.....pp.../......p.../........../........../........../....Q...../....C....K",
+                Side::WHITE, 2 },
+            { "gothic archbishop", "k........./........../..K......./........../........../........../....A...../..........",
+                Side::WHITE, 3 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<Board> board = diagram(c.rows);
+            const SearchResult result = searchFor(*board, c.side, nodeBudget(2'000'000));
+            EXPECT_EQ(result.info.score, MATE - (2 * c.mateIn - 1));
+            EXPECT_LT(result.info.nodes, 2'000'000U);
+            // The move starts the mate: after it the opponent is mated one move sooner.
+            std::optional<Move> move = SearchBoard::toRulesMove(*board, c.side, result.move);
+            ASSERT_TRUE(move);
+            board->move(*move);
+            if (c.mateIn == 1) {
+                EXPECT_TRUE(board->checkmate(Piece::opposite(c.side)));
+            }
+        }
+    }
+
+    // Taking the knight stalemates the lone king; the engine mates instead.
+    TEST(StrongSearch, AvoidsTheGreedyCaptureThatStalemates)
+    {
+        std::unique_ptr<Board> board
+            = diagram(".......k/.....K.p/.......P/......../n.Q...../......../......../........");
+        const SearchResult result = searchFor(*board, Side::WHITE, nodeBudget(200'000));
+        EXPECT_NE(SearchBoard::text(result.move), "c4a4");
+        EXPECT_GE(result.info.score, MATE_BOUND);
+    }
+
+    // Plays both sides with the strong search until the game ends; returns the checkmated side,
+    // or nothing for a stalemate or when `maxPlies` pass first.
+    std::optional<Side> playOut(Board& board, Side side, int maxPlies)
+    {
+        StrongSearch search(16);
+        for (int ply = 0; ply < maxPlies; ++ply) {
+            if (board.checkmate(side))
+                return side;
+            if (board.stalemate(side))
+                return std::nullopt;
+            const std::optional<SearchBoard> root = SearchBoard::from(board, side);
+            const SearchResult result = search.search(*root, nodeBudget(30'000));
+            const std::optional<Move> move = SearchBoard::toRulesMove(board, side, result.move);
+            if (!move)
+                return std::nullopt;
+            board.move(*move);
+            side = Piece::opposite(side);
+        }
+        return std::nullopt;
+    }
+
+    // King and queen, or king and rook, against a lone king: mated from any of these starts
+    // within the fifty moves, never stalemated, with both sides searching.
+    TEST(StrongSearch, ConvertsBasicEndingsToMate)
+    {
+        const char* const starts[] = {
+            "......../......../......../...k..../......../......../......../Q...K...",
+            "k......./......../.K....../......../......../......../......../......Q.",
+            "......../......../......../......../...k..../......../......../R...K...",
+            "......../......../..K...../......../......../.....k../......../.......R",
+            "........../........../........../....k...../........../........../........../R....K....",
+            "........../........../........../....k...../........../........../........../Q....K....",
+        };
+        for (const char* rows : starts) {
+            SCOPED_TRACE(rows);
+            std::unique_ptr<Board> board = diagram(rows);
+            const std::optional<Side> mated = playOut(*board, Side::WHITE, 100);
+            EXPECT_EQ(mated, Side::BLACK) << test::picture(*board);
+        }
+    }
+
+    // The same shuffle of a knight and a king has been played twice; moving the knight out
+    // again repeats the position a third time. Behind, the engine takes that draw; ahead, it
+    // plays on.
+    TEST(StrongSearch, TakesTheRepetitionOnlyWhenBehind)
+    {
+        struct Case
+        {
+            const char* rows;
+            bool repeats;
+        };
+        const Case cases[] = {
+            { "k......./..r...../.q....../......../......../......../......../......NK", true },
+            { "k......./......../......../......../......../.......Q/...R..../......NK", false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.rows);
+            std::unique_ptr<Board> board = diagram(c.rows);
+            for (int round = 0; round < 2; ++round) {
+                play(*board, Side::WHITE, "g1f3");
+                play(*board, Side::BLACK, "a8b8");
+                play(*board, Side::WHITE, "f3g1");
+                play(*board, Side::BLACK, "b8a8");
+            }
+            const SearchResult result = searchFor(*board, Side::WHITE, nodeBudget(300'000));
+            if (c.repeats) {
+                EXPECT_EQ(SearchBoard::text(result.move), "g1f3");
+                EXPECT_EQ(result.info.score, 0);
+            } else {
+                EXPECT_NE(SearchBoard::text(result.move), "g1f3");
+                EXPECT_GT(result.info.score, 500);
+            }
+        }
+    }
+
+    // One thread with a node budget and a fresh table repeats exactly; more threads over the
+    // shared table find the same mate.
+    TEST(StrongSearch, OneThreadRepeatsAndMoreThreadsAgree)
+    {
+        std::unique_ptr<Board> board = diagram(
+            "r.....rk/.....p.p/.....R../....B.../......../......../.......P/.......K");
+        const SearchResult a = searchFor(*board, Side::WHITE, nodeBudget(100'000));
+        const SearchResult b = searchFor(*board, Side::WHITE, nodeBudget(100'000));
+        EXPECT_EQ(a.move, b.move);
+        EXPECT_EQ(a.info.score, b.info.score);
+        EXPECT_EQ(a.info.nodes, b.info.nodes);
+        EXPECT_EQ(a.info.pv, b.info.pv);
+
+        Limits deep;
+        deep.depth = 9;
+        const SearchResult many = searchFor(*board, Side::WHITE, deep, 3);
+        EXPECT_EQ(many.info.score, MATE - 5);
+    }
+
+    TEST(StrongSearch, StopsWhenToldFromAnotherThread)
+    {
+        std::unique_ptr<Board> board = BoardFactory::create(BoardKind::GOTHIC);
+        const std::optional<SearchBoard> root = SearchBoard::from(*board, Side::WHITE);
+        StrongSearch search(16);
+        search.setThreads(2);
+        std::jthread stopper([&search] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            search.stop();
+        });
+        const SearchResult result = search.search(*root, Limits {});
+        EXPECT_NE(result.move, 0U);
+        EXPECT_LT(result.info.millis, 5000);
+    }
+
+    TEST(StrongSearch, LevelsTightenAClockAndMapRatings)
+    {
+        Limits clock;
+        StrongSearch::budget(clock, 30'000, 300, 0);
+        EXPECT_GT(clock.softMillis, 500);
+        EXPECT_LE(clock.hardMillis, 30'000 / 4 + 300);
+
+        Limits easy = clock;
+        applyLevel(easy, Level::EASY, 1);
+        EXPECT_EQ(easy.nodes, settingsOf(Level::EASY).nodes);
+        EXPECT_LE(easy.softMillis, settingsOf(Level::EASY).millis);
+        EXPECT_GT(easy.margin, 0);
+        Limits strongest = clock;
+        applyLevel(strongest, Level::STRONGEST, 1);
+        EXPECT_EQ(strongest.softMillis, clock.softMillis);
+        EXPECT_EQ(strongest.margin, 0);
+
+        EXPECT_EQ(levelForElo(0), Level::EASY);
+        EXPECT_EQ(levelForElo(1500), Level::MEDIUM);
+        EXPECT_EQ(levelForElo(3000), Level::STRONGEST);
+        EXPECT_EQ(levelFromName("hARD"), Level::HARD);
+        EXPECT_FALSE(levelFromName("grandmaster"));
+    }
+
+} // namespace
+} // namespace chess::ai::strong
