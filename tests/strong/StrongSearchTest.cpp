@@ -219,7 +219,7 @@ namespace {
         Limits easy = clock;
         applyLevel(easy, Level::EASY, 1);
         EXPECT_EQ(easy.nodes, settingsOf(Level::EASY).nodes);
-        EXPECT_LE(easy.softMillis, settingsOf(Level::EASY).millis);
+        EXPECT_LE(easy.hardMillis, 2 * settingsOf(Level::EASY).millis);
         EXPECT_GT(easy.margin, 0);
         Limits strongest = clock;
         applyLevel(strongest, Level::STRONGEST, 1);

@@ -37,7 +37,8 @@ Limits levelLimits(Level level, std::uint64_t seed)
 {
     Limits limits;
     const LevelSettings& s = settingsOf(level);
-    limits.softMillis = s.millis;
+    // Stopping at a ceiling, never early for the time: the node cap is the level.
+    limits.softMillis = s.nodes != 0 ? 2 * s.millis : s.millis;
     limits.hardMillis = s.millis * 2;
     applyLevel(limits, level, seed);
     return limits;
@@ -54,7 +55,7 @@ void applyLevel(Limits& limits, Level level, std::uint64_t seed)
     tighten(limits.nodes, s.nodes);
     // The lower levels also keep to their own pace on a long clock.
     if (s.nodes != 0) {
-        tighten(limits.softMillis, static_cast<std::int64_t>(s.millis));
+        tighten(limits.softMillis, static_cast<std::int64_t>(s.millis) * 2);
         tighten(limits.hardMillis, static_cast<std::int64_t>(s.millis) * 2);
     }
     limits.margin = s.margin;

@@ -32,11 +32,13 @@ struct LevelSettings
     int elo; // the rating UCI_Elo maps onto this level (rough, for ordering)
 };
 
+// The lower levels are held back by nodes, so they play alike on a fast and on a loaded
+// machine; their time is only a ceiling.
 inline constexpr std::array<LevelSettings, 5> LEVELS = { {
     { Level::STANDARD, "Standard", 0, 0, 0, 0, 900 },
-    { Level::EASY, "Easy", 100, 2, 300, 180, 700 },
-    { Level::MEDIUM, "Medium", 300, 4, 4000, 60, 1300 },
-    { Level::HARD, "Hard", 1000, 7, 60000, 20, 1800 },
+    { Level::EASY, "Easy", 1000, 2, 400, 150, 700 },
+    { Level::MEDIUM, "Medium", 2000, 0, 6000, 40, 1300 },
+    { Level::HARD, "Hard", 3000, 0, 80000, 12, 1800 },
     { Level::STRONGEST, "Strongest", 3000, 0, 0, 0, 2300 },
 } };
 

@@ -15,6 +15,8 @@ namespace chess::ai::strong {
 namespace {
 
     constexpr int INF = MATE + 1;
+    // A score beyond which the game counts as decided for the level's random choice.
+    constexpr int DECIDED = 400;
     using Clock = std::chrono::steady_clock;
     using PM = PackedMove;
 
@@ -529,10 +531,12 @@ namespace {
                     break;
             }
         }
-        if (limits.margin > 0 && !m_lastRoot.empty()) {
-            int top = -INF;
-            for (const RootMove& r : m_lastRoot)
-                top = std::max(top, r.score);
+        int top = -INF;
+        for (const RootMove& r : m_lastRoot)
+            top = std::max(top, r.score);
+        // The imperfection plays in open positions only: a clearly won or lost game is played
+        // straight, or a lower level would never finish off a won game.
+        if (limits.margin > 0 && !m_lastRoot.empty() && std::abs(top) < DECIDED) {
             std::vector<MoveCode> near;
             for (const RootMove& r : m_lastRoot) {
                 if (r.score >= top - limits.margin)
