@@ -38,6 +38,10 @@ Commands:
   san          the legal moves of the side to move in SAN, in the engine's order
   pgn FILE...  one line per game: number, White, Black, result, plies, final FEN and
                checkmate|stalemate|draw: ...|none (or the game's error; status 2)
+  think        the strong search at a level (--level, default strongest) or within
+               --depth/--nodes/--movetime: best move, score, depth, nodes, time, line
+  duel         games between two levels (--first, --second; standard is the specified
+               player), colours alternating: each game's result and moves, then +W =D -L
 
 Options:
       --variant standard|gothic  the board (default standard)
@@ -49,14 +53,21 @@ Options:
       --seed S                   random seed: repeatable runs with --threads 1
       --games N                  games selfplay plays (default 1)
       --max-moves M              moves per selfplay game before it is abandoned
-                                 (default 200)
+                                 (default 200; duel: 150, then a draw)
       --pgn FILE                 selfplay also writes its games to FILE as PGN
+      --level L                  easy, medium, hard or strongest
+      --nodes N, --movetime MS   think's bounds; with --threads 1 a node or depth
+                                 bound repeats exactly
+      --first L, --second L      duel's levels (default strongest and standard)
+      --movetime MS              duel: time per move of the strongest level
 )") + chess::app::STANDARD_OPTIONS_HELP
     + R"(
 Examples:
   chess-tool perft 3
   chess-tool moves --variant gothic --moves "e2e4 e7e5"
   chess-tool search --depth 5 --threads 1 --seed 7
+  chess-tool think --variant gothic --nodes 200000
+  chess-tool duel --first easy --second standard --games 10
 )";
 
 } // namespace

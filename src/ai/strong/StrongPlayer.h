@@ -40,6 +40,7 @@ public:
     void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) override;
     void setGame(Game* game) override;
     void setBoard(Board& board) override;
+    void stop() override { m_search.stop(); }
 
     // One turn without a game.
     Result think(std::unique_ptr<Board> board, Side side);
