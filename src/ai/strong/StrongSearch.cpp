@@ -103,6 +103,7 @@ namespace {
         {
             MoveCode move;
             int score;
+            bool exact = false; // not merely a bound: only these take part in a random choice
         };
 
         int rootSearch(int depth, int alpha, int beta);
@@ -409,6 +410,7 @@ namespace {
     int Worker::rootSearch(int depth, int alpha, int beta)
     {
         const int margin = m_shared.limits.margin;
+        const int rootAlpha = alpha;
         int best = -INF;
         std::size_t bestIndex = 0;
         m_pvLength[0] = 0;
@@ -417,7 +419,7 @@ namespace {
             m_board.make(m);
             ++m_nodes;
             // With a margin, every move within it of the best gets an exact score.
-            const int floor = i == 0 ? alpha : std::max(alpha, best - margin);
+            const int floor = margin > 0 ? std::max(rootAlpha, best - margin) : alpha;
             int score;
             if (i == 0) {
                 score = -search(-beta, -alpha, depth - 1, 1, true);
@@ -430,6 +432,7 @@ namespace {
             if (stopped())
                 break;
             m_root[i].score = score;
+            m_root[i].exact = (i == 0 || score > floor) && score < beta;
             if (score > best) {
                 best = score;
                 bestIndex = i;
@@ -442,8 +445,6 @@ namespace {
                     alpha = score;
                 if (alpha >= beta)
                     break;
-            } else if (i > 0) {
-                m_root[i].score = std::min(score, floor);
             }
         }
         // The best first, then the rest by score; unsearched moves keep their order after them.
@@ -539,9 +540,11 @@ namespace {
         if (limits.margin > 0 && !m_lastRoot.empty() && std::abs(top) < DECIDED) {
             std::vector<MoveCode> near;
             for (const RootMove& r : m_lastRoot) {
-                if (r.score >= top - limits.margin)
+                if (r.exact && r.score >= top - limits.margin)
                     near.push_back(r.move);
             }
+            if (near.empty())
+                return result;
             std::mt19937_64 random(limits.seed);
             const MoveCode pick = near[std::uniform_int_distribution<std::size_t>(0, near.size() - 1)(random)];
             if (pick != result.move) {
