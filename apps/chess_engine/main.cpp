@@ -13,7 +13,7 @@
 
 #include "protocols/CommandReader.h"
 #include "protocols/EngineSession.h"
-#include "protocols/MinimaxBrain.h"
+#include "protocols/LevelBrain.h"
 
 namespace {
 
@@ -28,9 +28,15 @@ board is UCI_Variant gothic in UCI and "variant gothic" in xboard. "quit" or the
 ends the program with status 0.
 
 Engine options (UCI setoption, xboard option):
-  Threads     search workers (default one per processor)
-  Depth       plies of the full search (default 4)
-  ConfigFile  an engine configuration file to play with (default the packed one)
+  Level              Standard (the default: the specified player), Easy, Medium, Hard or
+                     Strongest (the strong search)
+  Skill Level        0 to 20: Easy, Medium, Hard and Strongest in four steps
+  UCI_LimitStrength  true: the level follows UCI_Elo (600 to 2400)
+  Hash               the strong search's table in megabytes (default 64)
+  Threads            search workers (default one per processor)
+  Depth              plies of the standard player's search (default 4)
+  ConfigFile         an engine configuration file for the standard player (default the
+                     packed one)
 
 Options:
 )") + chess::app::STANDARD_OPTIONS_HELP
@@ -61,7 +67,7 @@ int main(int argc, char** argv)
     chess::io::watchStandardOutput(NAME, hostGone);
     using namespace chess::protocols;
     LineOutput out(std::cout, hostGone);
-    MinimaxBrain brain;
+    LevelBrain brain;
     EngineSession session(
         brain, out, { std::string(NAME) + ' ' + chess::VERSION, "the chess-engine authors" });
     CommandReader reader(std::cin);

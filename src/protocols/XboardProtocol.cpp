@@ -236,6 +236,9 @@ void XboardProtocol::features()
                     text += "*";
                 text += option.choices[i];
             }
+        } else if (option.type == EngineOption::Type::CHECK) {
+            // xboard's check boxes are 0 and 1 where UCI says false and true.
+            text += option.defaultValue == "true" ? "1" : "0";
         } else {
             text += option.defaultValue;
             if (option.type == EngineOption::Type::SPIN) {
