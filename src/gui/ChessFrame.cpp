@@ -1,20 +1,35 @@
 #include "gui/ChessFrame.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLayout>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "boards/EmptyBoard.h"
 #include "core/Game.h"
+#include "formats/Fen.h"
+#include "formats/Pgn.h"
 #include "gui/ApplicationIcon.h"
 #include "gui/BoardPanel.h"
 #include "gui/MenuHandler.h"
+#include "gui/MoveListPanel.h"
 #include "gui/NewGame.h"
 #include "gui/Settings.h"
 #include "gui/StatusBar.h"
@@ -40,10 +55,18 @@ ChessFrame::ChessFrame()
     m_handler->setUpMenu();
 
     m_display = new BoardPanel(*m_emptyBoard, content);
+    m_moveList = new MoveListPanel(content);
     m_progress = new StatusBar(content);
     m_progress->setStatus("Ready.");
-    box->addWidget(m_display);
+    // The move list stands beside the board, the status bar under both.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(m_display);
+    row->addWidget(m_moveList);
+    box->addLayout(row);
     box->addWidget(m_progress);
+    m_moveList->setVisible(settings::value(settings::MOVE_LIST, false).toBool());
+    m_handler->moveListItem()->setChecked(m_moveList->isVisibleTo(this));
 
     m_flipChoice = settings::value(settings::FLIPPED, false).toBool();
     m_display->setFlipped(m_flipChoice);
@@ -93,6 +116,7 @@ void ChessFrame::startGame(std::shared_ptr<Game> game)
     m_game->getBoard().addBoardListener(m_display);
     m_game->addListener(this);
     m_display->showGame(*m_game);
+    m_moveList->clearMoves();
     // A lone human sees the board from its own side; otherwise the player's last choice holds.
     const bool whiteHuman = m_game->isHuman(Side::WHITE);
     const bool flipped = whiteHuman == m_game->isHuman(Side::BLACK) ? m_flipChoice : !whiteHuman;
@@ -214,6 +238,212 @@ void ChessFrame::refreshActions()
 {
     m_handler->gameMode(m_game != nullptr);
     m_handler->setUndoRedo(m_game && m_game->canTakeBack(), m_game && m_game->canRedo());
+    m_handler->setGameItems(m_game != nullptr);
+    if (m_game && m_moveList->isVisibleTo(this))
+        m_moveList->showMoves(m_game->getBoard());
+}
+
+void ChessFrame::showMoveList(bool shown)
+{
+    settings::setValue(settings::MOVE_LIST, shown);
+    m_handler->moveListItem()->setChecked(shown);
+    m_moveList->setVisible(shown);
+    if (shown && m_game)
+        m_moveList->showMoves(m_game->getBoard());
+    // The window takes its new size at once, keeping its top-left corner.
+    centralWidget()->layout()->activate();
+    layout()->activate();
+}
+
+bool ChessFrame::isMoveListShown() const
+{
+    return m_moveList->isVisibleTo(this);
+}
+
+void ChessFrame::fail(const QString& title, const QString& text)
+{
+    QMessageBox::warning(this, title, text);
+}
+
+void ChessFrame::openGame()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Game"), QString(),
+        QStringLiteral("PGN games (*.pgn);;All files (*)"));
+    if (!path.isEmpty())
+        openGameFile(path);
+}
+
+bool ChessFrame::openGameFile(const QString& path)
+{
+    const QString title = QStringLiteral("Open Game");
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        fail(title, QStringLiteral("Could not open %1: it is a folder.").arg(path));
+        return false;
+    }
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!in) {
+        fail(title,
+            QStringLiteral("Could not open %1: %2.")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    // The games that read well, up to a bound, so a huge file cannot take all the memory.
+    formats::PgnReader reader(in);
+    std::vector<formats::PgnGame> games;
+    std::optional<formats::ParseError> firstError;
+    while (games.size() < MAX_OPEN_GAMES) {
+        std::optional<formats::Result<formats::PgnGame>> next = reader.next();
+        if (!next)
+            break;
+        if (next->ok())
+            games.push_back(std::move(next->value()));
+        else if (!firstError)
+            firstError = next->error();
+    }
+    if (in.bad()) {
+        fail(title,
+            QStringLiteral("Could not read %1: %2.")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    if (games.empty()) {
+        fail(title,
+            firstError
+                ? QStringLiteral("Could not read a game from %1: %2")
+                      .arg(path, QString::fromStdString(firstError->message))
+                : QStringLiteral("Could not read a game from %1: it holds no game.").arg(path));
+        return false;
+    }
+    std::size_t chosen = 0;
+    if (games.size() > 1) {
+        const std::optional<std::size_t> choice = chooseGame(path, games);
+        if (!choice)
+            return false;
+        chosen = *choice;
+    }
+    return continueFrom(std::move(games[chosen].board));
+}
+
+std::optional<std::size_t> ChessFrame::chooseGame(
+    const QString& path, const std::vector<formats::PgnGame>& games)
+{
+    QStringList items;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const auto tag = [&](const char* name) {
+            const std::string* value = games[i].tag(name);
+            return value ? QString::fromStdString(*value) : QStringLiteral("?");
+        };
+        items << QStringLiteral("%1. %2 – %3  %4 (%5 moves)")
+                     .arg(i + 1)
+                     .arg(tag("White"), tag("Black"), QString::fromStdString(games[i].result))
+                     .arg((games[i].board->moveCount() + 1) / 2);
+    }
+    bool ok = false;
+    const QString item = QInputDialog::getItem(this, QStringLiteral("Open Game"),
+        QStringLiteral("%1 holds %2 games. Which one?")
+            .arg(QFileInfo(path).fileName())
+            .arg(games.size()),
+        items, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    const auto index = items.indexOf(item);
+    return index < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(index));
+}
+
+bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
+{
+    NewGame dialog(*this, std::move(board));
+    dialog.exec();
+    std::shared_ptr<Game> game = dialog.getGame();
+    if (!game)
+        return false;
+    startGame(std::move(game));
+    return true;
+}
+
+void ChessFrame::saveGame()
+{
+    if (!m_game)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Game"),
+        QStringLiteral("game.pgn"), QStringLiteral("PGN games (*.pgn);;All files (*)"));
+    if (!path.isEmpty())
+        saveGameFile(path);
+}
+
+bool ChessFrame::saveGameFile(const QString& path)
+{
+    if (!m_game)
+        return false;
+    const auto player
+        = [this](Side side) { return std::string(m_game->isHuman(side) ? "Human" : "Computer"); };
+    const std::vector<formats::PgnTag> tags {
+        { "Event", "Casual game" },
+        { "Date", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString() },
+        { "White", player(Side::WHITE) },
+        { "Black", player(Side::BLACK) },
+    };
+    std::string text;
+    {
+        // A private copy: writing SAN tries moves, and a turn thread may change the game board.
+        std::unique_ptr<Board> copy = boardCopy();
+        text = formats::writePgn(*copy, tags, resultToken());
+    }
+    // Written beside the file and moved over it only when complete: a failure leaves an
+    // existing file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(text.data(), static_cast<qint64>(text.size()))
+            != static_cast<qint64>(text.size())
+        || !file.commit()) {
+        fail(QStringLiteral("Save Game"),
+            QStringLiteral("Could not save the game to %1: %2.").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+std::string ChessFrame::resultToken() const
+{
+    if (!m_game || !m_game->isDone())
+        return "*";
+    if (const std::optional<Side> winner = m_game->getWinner())
+        return *winner == Side::WHITE ? "1-0" : "0-1";
+    return "1/2-1/2"; // stalemate or a draw
+}
+
+std::unique_ptr<Board> ChessFrame::boardCopy() const
+{
+    Board& board = m_game->getBoard();
+    const auto lock = board.lock();
+    return board.copy();
+}
+
+void ChessFrame::copyPosition()
+{
+    if (!m_game)
+        return;
+    const std::string fen = formats::writeFen(*boardCopy());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(fen));
+}
+
+bool ChessFrame::pastePosition()
+{
+    const QString text = QGuiApplication::clipboard()->text().trimmed();
+    const QString title = QStringLiteral("Paste Position");
+    if (text.isEmpty()) {
+        fail(title, QStringLiteral("The clipboard holds no text to read a position from."));
+        return false;
+    }
+    formats::Result<std::unique_ptr<Board>> board = formats::boardFromFen(text.toStdString());
+    if (!board) {
+        fail(title,
+            QStringLiteral("The clipboard holds no position the game can use: %1")
+                .arg(QString::fromStdString(board.error().message)));
+        return false;
+    }
+    return continueFrom(std::move(board.value()));
 }
 
 } // namespace chess::gui

@@ -3,14 +3,21 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
+#include <QString>
 
 #include "core/GameDisplay.h"
 #include "core/GameListener.h"
 #include "core/GameReaper.h"
 #include "gui/StatusBar.h"
+
+namespace chess::formats {
+struct PgnGame;
+} // namespace chess::formats
 
 namespace chess {
 class Board;
@@ -22,6 +29,10 @@ namespace chess::gui {
 
 class BoardPanel;
 class MenuHandler;
+class MoveListPanel;
+
+// Games read from one file at most: the chooser lists them, and memory stays bounded.
+inline constexpr std::size_t MAX_OPEN_GAMES = 1000;
 
 // The main window: the menu bar, the board view and the status bar under it, sized to the
 // board and not resizable. It is also the display the game reports to.
@@ -50,6 +61,24 @@ public:
     void setFlipped(bool flipped);
     void showHowToPlay();
     void showAbout();
+    // The move list beside the board; remembered.
+    void showMoveList(bool shown);
+    bool isMoveListShown() const;
+
+    // "Open Game…": a PGN file chosen in a file dialog. openGameFile reads the first game, or
+    // the one the player picks when the file holds several, and lets it go on from its final
+    // position with the players chosen in the New Game dialog. A file that cannot be read gets
+    // a message box naming it and the reason; the running game goes on. True when a game began.
+    void openGame();
+    bool openGameFile(const QString& path);
+    // "Save Game…": the current game as PGN; a failure gets a message box and leaves an
+    // existing file as it was.
+    void saveGame();
+    bool saveGameFile(const QString& path);
+    // The current position as FEN on the clipboard; a new game from the FEN on the clipboard,
+    // with the New Game dialog for the players. A bad FEN gets a message box naming the fault.
+    void copyPosition();
+    bool pastePosition();
     // Ends the current game and closes the window, which quits. Its threads finish off the
     // event thread; the window waits for them only when it is destroyed.
     void exit();
@@ -76,14 +105,25 @@ private:
     // stop; its threads report to the widgets only until they end, which the destructor awaits.
     void stopGame();
     void centre();
-    // On the event thread: Undo and Redo follow what the current game can do.
+    // On the event thread: the menu items and the move list follow the current game.
     void refreshActions();
+    // A message box for a failure the player should know of.
+    void fail(const QString& title, const QString& text);
+    // The game of several the player picks; none when the choice is cancelled.
+    std::optional<std::size_t> chooseGame(
+        const QString& path, const std::vector<formats::PgnGame>& games);
+    // Asks for the players and begins a game that goes on from `board`; false on "Cancel".
+    bool continueFrom(std::unique_ptr<Board> board);
+    // The current game's board, copied under its lock; the PGN result of the current game.
+    std::unique_ptr<Board> boardCopy() const;
+    std::string resultToken() const;
     // Any thread: refreshActions on the event thread if the game begun as `serial` is current.
     void requestRefresh();
 
     std::unique_ptr<Board> m_emptyBoard; // shown until the first game; outlives the view's use
     BoardPanel* m_display; // child widget
     StatusBar* m_progress; // child widget
+    MoveListPanel* m_moveList; // child widget
     std::unique_ptr<MenuHandler> m_handler;
     std::shared_ptr<Game> m_game;
     GameReaper m_reaper; // joined in the destructor's body, while the widgets still exist

@@ -27,6 +27,13 @@ void MenuHandler::setUpMenu()
 
     m_game = bar->addMenu(QStringLiteral("&Game"));
     addItem(m_game, QStringLiteral("&New Game"), QStringLiteral("New Game"), QKeySequence::New);
+    addItem(
+        m_game, QStringLiteral("&Open Game…"), QStringLiteral("Open Game…"), QKeySequence::Open);
+    m_save = addItem(
+        m_game, QStringLiteral("&Save Game…"), QStringLiteral("Save Game…"), QKeySequence::Save);
+    m_game->addSeparator();
+    m_copy = addItem(m_game, QStringLiteral("&Copy Position"), QStringLiteral("Copy Position"));
+    addItem(m_game, QStringLiteral("&Paste Position"), QStringLiteral("Paste Position"));
     m_game->addSeparator();
     addItem(m_game, QStringLiteral("E&xit"), QStringLiteral("Exit"), QKeySequence::Quit);
 
@@ -38,6 +45,8 @@ void MenuHandler::setUpMenu()
     m_flip = addItem(m_view, QStringLiteral("&Flip Board"), QStringLiteral("Flip Board"),
         QKeySequence(Qt::CTRL | Qt::Key_F));
     m_flip->setCheckable(true);
+    m_moveList = addItem(m_view, QStringLiteral("&Move List"), QStringLiteral("Move List"));
+    m_moveList->setCheckable(true);
 
     m_help = bar->addMenu(QStringLiteral("&Help"));
     addItem(m_help, QStringLiteral("&How to Play"), QStringLiteral("How to Play"),
@@ -46,6 +55,13 @@ void MenuHandler::setUpMenu()
 
     gameMode(false);
     setUndoRedo(false, false);
+    setGameItems(false);
+}
+
+void MenuHandler::setGameItems(bool haveGame)
+{
+    m_save->setEnabled(haveGame);
+    m_copy->setEnabled(haveGame);
 }
 
 void MenuHandler::gameMode(bool mode)
@@ -64,12 +80,22 @@ void MenuHandler::actionPerformed(const QString& command)
 {
     if (command == QLatin1String("New Game"))
         m_frame.newGame();
+    else if (command == QStringLiteral("Open Game…"))
+        m_frame.openGame();
+    else if (command == QStringLiteral("Save Game…"))
+        m_frame.saveGame();
+    else if (command == QLatin1String("Copy Position"))
+        m_frame.copyPosition();
+    else if (command == QLatin1String("Paste Position"))
+        m_frame.pastePosition();
     else if (command == QLatin1String("Undo"))
         m_frame.undo();
     else if (command == QLatin1String("Redo"))
         m_frame.redo();
     else if (command == QLatin1String("Flip Board"))
         m_frame.setFlipped(m_flip->isChecked());
+    else if (command == QLatin1String("Move List"))
+        m_frame.showMoveList(m_moveList->isChecked());
     else if (command == QLatin1String("How to Play"))
         m_frame.showHowToPlay();
     else if (command == QLatin1String("About"))

@@ -16,12 +16,15 @@ class MenuHandler
 public:
     explicit MenuHandler(ChessFrame& parent);
 
-    // "Game" (New Game, Exit), "Action" (Undo, Redo), "View" (Flip Board) and "Help" (How to
-    // Play, About), with the platform's usual shortcuts. "Action" starts disabled.
+    // "Game" (New Game, Open Game…, Save Game…, Copy Position, Paste Position, Exit), "Action"
+    // (Undo, Redo), "View" (Flip Board, Move List) and "Help" (How to Play, About), with the
+    // platform's usual shortcuts. "Action" starts disabled.
     void setUpMenu();
     // "Action" is enabled while there is a game; Undo and Redo when they can act.
     void gameMode(bool mode);
     void setUndoRedo(bool canUndo, bool canRedo);
+    // "Save Game…" and "Copy Position" need a game.
+    void setGameItems(bool haveGame);
     // The command text is the item's label without its mnemonic mark; other texts do nothing.
     void actionPerformed(const QString& command);
 
@@ -32,6 +35,9 @@ public:
     QAction* undoItem() const { return m_undo; }
     QAction* redoItem() const { return m_redo; }
     QAction* flipItem() const { return m_flip; }
+    QAction* moveListItem() const { return m_moveList; }
+    QAction* saveItem() const { return m_save; }
+    QAction* copyItem() const { return m_copy; }
 
 private:
     QMenu* m_game = nullptr; // the menus and items are owned by the menu bar
@@ -41,6 +47,9 @@ private:
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     QAction* m_flip = nullptr;
+    QAction* m_moveList = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_copy = nullptr;
     ChessFrame& m_frame;
 };
 

@@ -154,6 +154,8 @@ TEST(ChessFrame, StartsIdleWithAnEmptyBoard)
     MenuHandler& menu = frame.getMenuHandler();
     const Case cases[] = {
         { menu.gameMenu(), "&New Game", QKeySequence::New },
+        { menu.gameMenu(), "&Open Game…", QKeySequence::Open },
+        { menu.gameMenu(), "&Save Game…", QKeySequence::Save },
         { menu.gameMenu(), "E&xit", QKeySequence::Quit },
         { menu.actionMenu(), "&Undo", QKeySequence::Undo },
         { menu.actionMenu(), "&Redo", QKeySequence::Redo },
@@ -356,8 +358,8 @@ TEST(ChessFrame, NewGameAndExitDuringASlowSearchReturnAtOnce)
 
         QElapsedTimer timer;
         timer.start();
-        frame.startGame(Game::create(&frame, std::make_unique<Gothic>(), slowToo,
-            std::make_shared<test::IdlePlayer>()));
+        frame.startGame(Game::create(
+            &frame, std::make_unique<Gothic>(), slowToo, std::make_shared<test::IdlePlayer>()));
         bool served = false;
         QTimer::singleShot(0, [&served] { served = true; });
         ASSERT_TRUE(waitFor([&] { return served; }, 1000));
