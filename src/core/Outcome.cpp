@@ -6,7 +6,7 @@ std::string_view Outcome::statusText() const
 {
     switch (reason) {
     case Reason::CHECKMATE:
-        return winner == Side::BLACK ? "Black wins!" : "White wins!";
+        return winner == Side::BLACK ? "Black wins by checkmate." : "White wins by checkmate.";
     case Reason::STALEMATE:
         return "Stalemate!";
     case Reason::THREEFOLD_REPETITION:

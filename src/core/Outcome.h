@@ -25,7 +25,7 @@ struct Outcome
 
     bool operator==(const Outcome&) const = default;
 
-    // The status bar's text: "White wins!", "Black wins!", "Stalemate!",
+    // The status bar's text: "White wins by checkmate.", "Black wins by checkmate.", "Stalemate!",
     // "Draw by threefold repetition.", "Draw by the fifty-move rule.",
     // "Draw by insufficient material.".
     std::string_view statusText() const;

@@ -239,8 +239,8 @@ TEST(ChessFrame, StatusTextsThroughAGameAgainstTheComputer)
 
     EXPECT_EQ(log.texts(),
         (std::vector<std::string> {
-            "White's turn.", "Black's turn.", "Thinking ...", "Black wins!" }));
-    EXPECT_EQ(frame.getProgress().getStatus(), "Black wins!");
+            "White's turn.", "Black's turn.", "Thinking ...", "Black wins by checkmate." }));
+    EXPECT_EQ(frame.getProgress().getStatus(), "Black wins by checkmate.");
     EXPECT_EQ(game->getWinner(), Side::BLACK);
     EXPECT_EQ(moveText(*game->getBoard().last()), "d8h4");
     // The view shows the final position and takes no clicks.
