@@ -4,6 +4,7 @@
 
 #include "boards/BoardFactory.h"
 #include "core/BoardListener.h"
+#include "core/AttackTest.h"
 #include "pieces/PieceFactory.h"
 
 namespace chess {
@@ -269,70 +270,10 @@ void Board::allMoves(Side side, bool check, MoveList& list)
     list.m_check = false;
 }
 
-namespace {
-
-    // What a square code can do to the square an attack test looks at, per side: bit 0 of a pair
-    // for White, bit 1 for Black.
-    enum AttackBits : std::uint8_t
-    {
-        JUMPS = 1 << 0, // knight, chancellor, archbishop
-        STRAIGHT = 1 << 2, // rook, queen, chancellor
-        DIAGONAL = 1 << 4, // bishop, queen, archbishop
-    };
-
-    constexpr std::array<std::uint8_t, 256> attackTable()
-    {
-        std::array<std::uint8_t, 256> table {};
-        for (int black = 0; black < 2; ++black) {
-            auto set = [&](PieceKind kind, int bits) {
-                const std::uint8_t code = SquareCode::of(kind, black ? Side::BLACK : Side::WHITE);
-                table[code] = static_cast<std::uint8_t>(bits << black);
-            };
-            set(PieceKind::KNIGHT, JUMPS);
-            set(PieceKind::ROOK, STRAIGHT);
-            set(PieceKind::BISHOP, DIAGONAL);
-            set(PieceKind::QUEEN, STRAIGHT | DIAGONAL);
-            set(PieceKind::CHANCELLOR, STRAIGHT | JUMPS);
-            set(PieceKind::ARCHBISHOP, DIAGONAL | JUMPS);
-        }
-        return table;
-    }
-
-} // namespace
-
 bool Board::isAttacked(Position pos, Side attacker) const
 {
-    // The hot path of every legality trial: scan outward from the square over the byte codes.
-    static constexpr std::array<std::uint8_t, 256> ATTACKS = attackTable();
-    const std::uint8_t* at = m_codes.data() + codeIndex(pos.x, pos.y);
-    const int black = attacker == Side::BLACK ? 1 : 0;
-    const std::uint8_t pawn = SquareCode::of(PieceKind::PAWN, attacker);
-    const std::uint8_t king = SquareCode::of(PieceKind::KING, attacker);
-
-    // A pawn of the attacker captures one row further in its own direction.
-    const int behind = black ? codeStride() : -codeStride();
-    if (at[behind - 1] == pawn || at[behind + 1] == pawn)
-        return true;
-
-    const std::uint8_t jumps = static_cast<std::uint8_t>(JUMPS << black);
-    for (const int jump : m_jumpOffsets) {
-        if (ATTACKS[at[jump]] & jumps)
-            return true;
-    }
-
-    for (int line = 0; line < 8; ++line) {
-        const int step = m_lineOffsets[static_cast<std::size_t>(line)];
-        const std::uint8_t* square = at + step;
-        if (*square == king)
-            return true;
-        while (*square == SquareCode::EMPTY)
-            square += step;
-        const std::uint8_t slides
-            = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);
-        if (ATTACKS[*square] & slides)
-            return true;
-    }
-    return false;
+    return isAttackedOnCodes(m_codes.data() + codeIndex(pos.x, pos.y), codeStride(),
+        m_jumpOffsets, m_lineOffsets, attacker);
 }
 
 } // namespace chess

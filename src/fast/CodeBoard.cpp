@@ -2,40 +2,12 @@
 
 #include <cassert>
 
+#include "core/AttackTest.h"
 #include "core/Move.h"
 
 namespace chess::fast {
 
 namespace {
-
-    // What a square code can do to a square an attack test looks at: bit 0 of a pair for
-    // White, bit 1 for Black; the same table as the board's own attack test.
-    enum AttackBits : std::uint8_t
-    {
-        JUMPS = 1 << 0, // knight, chancellor, archbishop
-        STRAIGHT = 1 << 2, // rook, queen, chancellor
-        DIAGONAL = 1 << 4, // bishop, queen, archbishop
-    };
-
-    constexpr std::array<std::uint8_t, 256> attackTable()
-    {
-        std::array<std::uint8_t, 256> table {};
-        for (int black = 0; black < 2; ++black) {
-            auto set = [&](PieceKind kind, int bits) {
-                const std::uint8_t code = SquareCode::of(kind, black ? Side::BLACK : Side::WHITE);
-                table[code] = static_cast<std::uint8_t>(bits << black);
-            };
-            set(PieceKind::KNIGHT, JUMPS);
-            set(PieceKind::ROOK, STRAIGHT);
-            set(PieceKind::BISHOP, DIAGONAL);
-            set(PieceKind::QUEEN, STRAIGHT | DIAGONAL);
-            set(PieceKind::CHANCELLOR, STRAIGHT | JUMPS);
-            set(PieceKind::ARCHBISHOP, DIAGONAL | JUMPS);
-        }
-        return table;
-    }
-
-    constexpr std::array<std::uint8_t, 256> ATTACKS = attackTable();
 
     bool isKing(std::uint8_t code)
     {
@@ -137,34 +109,8 @@ int CodeBoard::checkedKing(Side side) const
 
 bool CodeBoard::isAttacked(int cell, Side attacker) const
 {
-    const std::uint8_t* at = m_cells.data() + cell;
-    const int black = attacker == Side::BLACK ? 1 : 0;
-    const std::uint8_t pawn = SquareCode::of(PieceKind::PAWN, attacker);
-    const std::uint8_t king = SquareCode::of(PieceKind::KING, attacker);
-
-    // A pawn of the attacker captures one row further in its own direction.
-    const int behind = black ? m_stride : -m_stride;
-    if (at[behind - 1] == pawn || at[behind + 1] == pawn)
-        return true;
-
-    const std::uint8_t jumps = static_cast<std::uint8_t>(JUMPS << black);
-    for (const int jump : m_jumpOffsets) {
-        if (ATTACKS[at[jump]] & jumps)
-            return true;
-    }
-    for (int line = 0; line < 8; ++line) {
-        const int step = m_lineOffsets[static_cast<std::size_t>(line)];
-        const std::uint8_t* square = at + step;
-        if (*square == king)
-            return true;
-        while (*square == SquareCode::EMPTY)
-            square += step;
-        const std::uint8_t slides
-            = static_cast<std::uint8_t>((line < 4 ? STRAIGHT : DIAGONAL) << black);
-        if (ATTACKS[*square] & slides)
-            return true;
-    }
-    return false;
+    return isAttackedOnCodes(
+        m_cells.data() + cell, m_stride, m_jumpOffsets, m_lineOffsets, attacker);
 }
 
 void CodeBoard::noteKingLeaves(std::uint8_t code)

@@ -4,7 +4,7 @@
 
 #include "Diagram.h"
 #include "MoveTexts.h"
-#include "RandomGames.h"
+#include "RandomPositions.h"
 
 namespace chess::fast {
 namespace {
@@ -66,7 +66,7 @@ namespace {
     {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             int positions = 0;
-            test::forEachRandomGamePosition(kind, 4, 200, 7, [&](Board& board) {
+            test::forEachRandomPosition(kind, 4, 200, 7, [&](Board& board) {
                 ++positions;
                 for (const Side side : { Side::WHITE, Side::BLACK }) {
                     expectSameMoves(board, side);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../ai/RandomPositions.h"
+#include "RandomPositions.h"
 #include "Diagram.h"
 #include "boards/Perft.h"
 

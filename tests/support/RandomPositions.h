@@ -18,7 +18,7 @@ void forEachRandomPosition(BoardKind kind, int games, int plies, unsigned seed, 
         std::unique_ptr<Board> board = BoardFactory::create(kind);
         visit(*board);
         for (int ply = 0; ply < plies; ++ply) {
-            const MoveList legal = board->allMoves(sideToMove(*board), true);
+            const MoveList legal = board->allMoves(board->sideToMove(), true);
             if (legal.isEmpty())
                 break;
             board->move(legal.get(random() % legal.size()));
