@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "boards/DrawRules.h"
 #include "boards/Notation.h"
 
 namespace chess::protocols {
@@ -21,14 +22,30 @@ std::string writeMove(const Move& move)
 
 std::optional<GameEnd> gameEnd(Board& board)
 {
-    const Side side = sideToMove(board);
-    if (board.checkmate(side)) {
-        return side == Side::WHITE ? GameEnd { "0-1", "Black mates" }
-                                   : GameEnd { "1-0", "White mates" };
+    const std::optional<Outcome> outcome = gameOutcome(board);
+    if (!outcome)
+        return std::nullopt;
+    // The reasons as xboard hosts read a claim: they look for "mate", "stalemate", "repetition",
+    // "fifty" and "material" in the comment.
+    std::string reason;
+    switch (outcome->reason) {
+    case Outcome::Reason::CHECKMATE:
+        reason = outcome->winner == Side::WHITE ? "White mates" : "Black mates";
+        break;
+    case Outcome::Reason::STALEMATE:
+        reason = "Stalemate";
+        break;
+    case Outcome::Reason::THREEFOLD_REPETITION:
+        reason = "Draw by repetition";
+        break;
+    case Outcome::Reason::FIFTY_MOVE_RULE:
+        reason = "Draw by fifty-move rule";
+        break;
+    case Outcome::Reason::INSUFFICIENT_MATERIAL:
+        reason = "Draw by insufficient material";
+        break;
     }
-    if (board.stalemate(side))
-        return GameEnd { "1/2-1/2", "Stalemate" };
-    return std::nullopt;
+    return GameEnd { std::string(outcome->resultToken()), reason };
 }
 
 int centipawns(double pawns)

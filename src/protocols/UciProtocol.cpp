@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "boards/BoardFactory.h"
+#include "formats/Fen.h"
 #include "protocols/Moves.h"
 #include "protocols/TimeBudget.h"
 #include "protocols/Words.h"
@@ -18,6 +19,11 @@ namespace {
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
             [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+    }
+
+    const char* variantName(BoardKind kind)
+    {
+        return kind == BoardKind::GOTHIC ? "gothic" : "chess";
     }
 
     std::optional<BoardKind> variantKind(std::string_view name)
@@ -114,8 +120,8 @@ void UciProtocol::identify()
     m_out.line("id name " + m_identity.name);
     m_out.line("id author " + m_identity.author);
     std::vector<EngineOption> options = m_brain.options();
-    options.push_back({ VARIANT_OPTION, EngineOption::Type::COMBO,
-        m_kind == BoardKind::GOTHIC ? "gothic" : "chess", 0, 0, { "chess", "gothic" } });
+    options.push_back({ VARIANT_OPTION, EngineOption::Type::COMBO, variantName(m_kind), 0, 0,
+        { "chess", "gothic" } });
     for (const EngineOption& option : options) {
         std::string text = "option name " + option.name + " type ";
         switch (option.type) {
@@ -193,9 +199,21 @@ void UciProtocol::position(const std::vector<std::string_view>& words)
     std::unique_ptr<Board> board;
     if (words.size() >= 2 && words[1] == "startpos" && movesAt <= 2) {
         board = BoardFactory::create(m_kind);
-    } else if (words.size() >= 2 && words[1] == "fen") {
-        error("FEN positions are not available");
-        return;
+    } else if (words.size() >= 3 && words[1] == "fen" && movesAt > 2) {
+        formats::Result<std::unique_ptr<Board>> read
+            = formats::boardFromFen(joinWords(words, 2, movesAt));
+        if (!read) {
+            error(read.error().message + "; position unchanged");
+            return;
+        }
+        // The variant chooses the board; a FEN of the other board's width is not a position of
+        // this game.
+        if ((*read)->kind() != m_kind) {
+            error(std::string("a FEN of the ") + variantName((*read)->kind())
+                + " board, but UCI_Variant is " + variantName(m_kind) + "; position unchanged");
+            return;
+        }
+        board = std::move(*read);
     } else {
         error("expected 'position startpos|fen FEN [moves ...]'");
         return;
@@ -222,7 +240,7 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
     }
     // Times may arrive negative from a host whose clock has run over.
     constexpr std::int64_t MAX_MILLIS = 1'000'000'000'000;
-    const Side side = sideToMove(*m_board);
+    const Side side = m_board->sideToMove();
     SearchLimits limits;
     ClockState clock;
     bool holding = false;
@@ -289,7 +307,8 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
                 + " nodes " + std::to_string(info.nodes);
             const auto millis = std::max<std::int64_t>(info.time.count(), 0);
             if (millis > 0)
-                text += " nps " + std::to_string(info.nodes * 1000 / static_cast<std::uint64_t>(millis));
+                text += " nps "
+                    + std::to_string(info.nodes * 1000 / static_cast<std::uint64_t>(millis));
             text += " time " + std::to_string(millis) + " pv";
             for (const Move& move : info.pv) {
                 text += ' ';
@@ -297,9 +316,8 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
             }
             m_out.line(text);
         },
-        [this, mated = m_board->check(side)](const SearchResult& result) {
-            finished(result, mated);
-        });
+        [this, mated = m_board->check(side)](
+            const SearchResult& result) { finished(result, mated); });
 }
 
 void UciProtocol::finished(const SearchResult& result, bool inCheck)

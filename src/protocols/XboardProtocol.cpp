@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boards/BoardFactory.h"
+#include "formats/Fen.h"
 #include "protocols/Moves.h"
 #include "protocols/TimeBudget.h"
 #include "protocols/Words.h"
@@ -144,10 +145,10 @@ bool XboardProtocol::handle(const std::vector<std::string_view>& words)
     } else if (command == "force") {
         m_engineSide.reset();
     } else if (command == "go") {
-        m_engineSide = sideToMove(*m_board);
+        m_engineSide = m_board->sideToMove();
         think(received);
     } else if (command == "playother") {
-        m_engineSide = Piece::opposite(sideToMove(*m_board));
+        m_engineSide = Piece::opposite(m_board->sideToMove());
     } else if (command == "usermove") {
         if (words.size() == 2)
             userMove(words[1], received);
@@ -156,7 +157,7 @@ bool XboardProtocol::handle(const std::vector<std::string_view>& words)
     } else if (looksLikeMove(command) && words.size() == 1) {
         userMove(command, received);
     } else if (command == "setboard") {
-        m_out.line("tellusererror Illegal position: FEN positions are not available");
+        setBoard(joinWords(words, 1));
     } else if (command == "undo") {
         takeBack(1, words);
     } else if (command == "remove") {
@@ -260,6 +261,26 @@ void XboardProtocol::newGame(BoardKind kind)
     m_gameOver = false;
 }
 
+void XboardProtocol::setBoard(const std::string& fen)
+{
+    formats::Result<std::unique_ptr<Board>> read = formats::boardFromFen(fen);
+    // The host chose the variant first; a FEN of the other board's width does not belong to it.
+    std::string problem;
+    if (!read)
+        problem = read.error().message;
+    else if ((*read)->kind() != m_kind)
+        problem = std::string("a FEN of the ")
+            + ((*read)->kind() == BoardKind::GOTHIC ? "10x8" : "8x8") + " board in a game of "
+            + (m_kind == BoardKind::GOTHIC ? "gothic" : "normal") + " chess";
+    if (!problem.empty()) {
+        // The form the protocol asks for a position the engine refuses; the game stays as it was.
+        m_out.line("tellusererror Illegal position: " + problem);
+        return;
+    }
+    m_board = std::move(*read);
+    m_gameOver = false;
+}
+
 void XboardProtocol::userMove(std::string_view text, Clock::time_point received)
 {
     const std::optional<Move> move = readMove(*m_board, text);
@@ -302,8 +323,9 @@ bool XboardProtocol::level(const std::vector<std::string_view>& words)
 
 void XboardProtocol::think(Clock::time_point received)
 {
-    const Side side = sideToMove(*m_board);
-    if (m_gameOver || m_engineSide != side)
+    const Side side = m_board->sideToMove();
+    // A set-up position may be over already: the result line answers it, not a search.
+    if (m_gameOver || m_engineSide != side || announceEnd())
         return;
     ClockState clock;
     if (m_moveTime) {
@@ -312,7 +334,7 @@ void XboardProtocol::think(Clock::time_point received)
         clock.remaining = m_ownTime.value_or(m_base);
         clock.increment = m_increment;
         if (m_movesPerSession > 0)
-            clock.movesToGo = m_movesPerSession - (m_board->moveCount() / 2) % m_movesPerSession;
+            clock.movesToGo = m_movesPerSession - (m_board->moveNumber() - 1) % m_movesPerSession;
     }
     SearchLimits limits;
     limits.depth = m_depth;
@@ -346,12 +368,16 @@ void XboardProtocol::finished(const SearchResult& result, std::uint64_t id)
     announceEnd();
 }
 
-void XboardProtocol::announceEnd()
+bool XboardProtocol::announceEnd()
 {
-    if (const std::optional<GameEnd> end = gameEnd(*m_board)) {
-        m_gameOver = true;
-        m_out.line(end->result + " {" + end->reason + "}");
-    }
+    if (m_gameOver)
+        return true;
+    const std::optional<GameEnd> end = gameEnd(*m_board);
+    if (!end)
+        return false;
+    m_gameOver = true;
+    m_out.line(end->result + " {" + end->reason + "}");
+    return true;
 }
 
 } // namespace chess::protocols

@@ -40,6 +40,8 @@ private:
     void error(std::string_view kind, const std::vector<std::string_view>& words);
     void features();
     void newGame(BoardKind kind);
+    // Replaces the game by the position of a FEN of the current variant's board.
+    void setBoard(const std::string& fen);
     void userMove(std::string_view text, Clock::time_point received);
     void takeBack(int moves, const std::vector<std::string_view>& words);
     bool level(const std::vector<std::string_view>& words);
@@ -47,8 +49,9 @@ private:
     void think(Clock::time_point received);
     // Plays the engine's move of search number `id` unless that search has been cancelled.
     void finished(const SearchResult& result, std::uint64_t id);
-    // The result line, when the last move ended the game.
-    void announceEnd();
+    // The result line, when the position on the board ends the game by the rules; whether the
+    // game is over (announced now or before).
+    bool announceEnd();
 
     Brain& m_brain;
     LineOutput& m_out;

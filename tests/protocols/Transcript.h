@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boards/Notation.h"
+#include "formats/Fen.h"
 #include "protocols/EngineSession.h"
 #include "protocols/LineOutput.h"
 #include "protocols/MinimaxBrain.h"
@@ -68,8 +69,9 @@ public:
     {
         std::vector<std::string> lines;
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (const std::optional<std::string> next = expect(
-                   "", std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()))) {
+        while (const std::optional<std::string> next = expect("",
+                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                       end - std::chrono::steady_clock::now()))) {
             lines.push_back(*next);
             if (next->starts_with(prefix))
                 break;
@@ -88,8 +90,8 @@ public:
 
     // Sends `line` and then `marker`, and returns what came before the marker's answer
     // (`answer`): the reply to `line` alone, once the session has handled it.
-    std::vector<std::string> replyTo(std::string_view line, std::string_view marker,
-        std::string_view answer)
+    std::vector<std::string> replyTo(
+        std::string_view line, std::string_view marker, std::string_view answer)
     {
         unread();
         send(line);
@@ -119,6 +121,14 @@ inline bool isLegalAfter(BoardKind kind, std::string_view moves, std::string_vie
     std::string error;
     const std::unique_ptr<Board> board = replay(kind, moves, error);
     return board && findLegalMove(*board, text).has_value();
+}
+
+// Whether `text` is a legal move after `moves` from the position of `fen`.
+inline bool isLegalIn(std::string_view fen, std::string_view moves, std::string_view text)
+{
+    formats::Result<std::unique_ptr<Board>> board = formats::boardFromFen(fen);
+    std::string error;
+    return board && playLine(**board, moves, error) && findLegalMove(**board, text).has_value();
 }
 
 } // namespace chess::protocols::test

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+
+#include <gtest/gtest.h>
 
 #include "Transcript.h"
 
@@ -47,12 +47,12 @@ namespace {
             { "chess", BoardKind::STANDARD, "" },
             { "chess", BoardKind::STANDARD, "e2e4 d7d5 e4d5 d8d5 b1c3" },
             // White can only promote (to a queen) or move the king.
-            { "chess", BoardKind::STANDARD,
-                "h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q" },
+            { "chess", BoardKind::STANDARD, "h2h4 g7g5 h4g5 h7h6 g5h6 f8g7 h6g7 g8f6 g7h8q" },
             { "gothic", BoardKind::GOTHIC, "" },
             { "gothic", BoardKind::GOTHIC, "e2e4 e7e5 d1g4 g8h6 g4g5" },
         };
-        const std::regex info(R"(info depth (\d+) score cp -?\d+ nodes \d+( nps \d+)? time \d+ pv \S+)");
+        const std::regex info(
+            R"(info depth (\d+) score cp -?\d+ nodes \d+( nps \d+)? time \d+ pv \S+)");
         Transcript t;
         t.send("uci");
         t.send("setoption name Threads value 1");
@@ -76,24 +76,82 @@ namespace {
         }
     }
 
+    TEST(Uci, PositionFenOnBothBoards)
+    {
+        struct Case
+        {
+            const char* variant;
+            const char* fen;
+            const char* moves;
+            const char* best; // the only good move, where there is one
+        };
+        const Case cases[] = {
+            { "chess", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "", nullptr },
+            { "chess", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "e7e5 g1f3",
+                nullptr },
+            // Black mates in one: a move for White would be read as the wrong side's.
+            { "chess", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "", "a8a1" },
+            { "chess", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "", nullptr },
+            { "chess", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "", nullptr },
+            { "chess", "8/8/8/8/8/8/6k1/4K2R w K -", "", nullptr },
+            { "gothic", "rnbqckabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQCKABNR w KQkq - 0 1",
+                "e2e4 e7e5", nullptr },
+            { "gothic", "rnbqckabnr/pppppppppp/10/10/4P5/10/PPPP1PPPPP/RNBQCKABNR b KQkq e3 0 1",
+                "", nullptr },
+            { "gothic", "r8k/10/10/10/10/10/7PPP/8K1 b - - 0 1", "", "a8a1" },
+        };
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Threads value 1");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.variant) + ": " + c.fen + " moves " + c.moves);
+            t.send(std::string("setoption name UCI_Variant value ") + c.variant);
+            EXPECT_EQ(t.replyTo(std::string("position fen ") + c.fen + " moves " + c.moves,
+                          "isready", "readyok"),
+                std::vector<std::string> {});
+            t.send("go depth 2");
+            const std::string best = bestMoveOf(t.expect("bestmove"));
+            EXPECT_TRUE(isLegalIn(c.fen, c.moves, best)) << best;
+            if (c.best) {
+                EXPECT_EQ(best, c.best);
+            }
+        }
+        // A FEN of the other board is refused and the Gothic position stays.
+        const std::vector<std::string> reply
+            = t.replyTo(std::string("position fen ") + std::string(formats::STANDARD_START_FEN),
+                "isready", "readyok");
+        ASSERT_EQ(reply.size(), 1U);
+        EXPECT_EQ(reply[0],
+            "info string error: a FEN of the chess board, but UCI_Variant is gothic; position "
+            "unchanged");
+        t.send("go depth 2");
+        EXPECT_EQ(bestMoveOf(t.expect("bestmove")), "a8a1");
+    }
+
     TEST(Uci, AsideWithoutLegalMovesAnswersNullMove)
     {
         struct Case
         {
-            const char* moves;
+            const char* variant;
+            const char* position;
             const char* score;
         };
         const Case cases[] = {
-            { "f2f3 e7e5 g2g4 d8h4", "info depth 0 score mate 0" },
-            { "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 "
-              "b8c8 f7g6 c8e6",
+            { "chess", "startpos moves f2f3 e7e5 g2g4 d8h4", "info depth 0 score mate 0" },
+            { "chess",
+                "startpos moves e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 "
+                "d8d3 b7b8 d3h7 b8c8 f7g6 c8e6",
                 "info depth 0 score cp 0" },
+            { "chess", "fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0" },
+            { "chess", "fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0" },
+            { "gothic", "fen 9k/7Q2/8K1/10/10/10/10/10 b - - 0 1", "info depth 0 score cp 0" },
         };
         Transcript t;
         t.send("uci");
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.moves);
-            t.send(std::string("position startpos moves ") + c.moves);
+            SCOPED_TRACE(c.position);
+            t.send(std::string("setoption name UCI_Variant value ") + c.variant);
+            t.send(std::string("position ") + c.position);
             t.unread();
             t.send("go wtime 1000 btime 1000");
             EXPECT_EQ(t.expect("info depth 0", 5s), c.score);
@@ -117,6 +175,16 @@ namespace {
             "position startpos moves e2e4 zz9",
             "position",
             "position midgame",
+            "position fen",
+            "position fen moves e2e4",
+            "position fen 8/8/8 w - -",
+            "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+            "position fen 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",
+            "position fen 4k3/8/8/8/8/8/8/4K2R w - - 0 1 0",
+            "position fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",
+            "position fen rnbqckabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQCKABNR w KQkq - 0 1",
+            "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e7e5",
+            "position fen " + std::string(300, '8'),
             "go depth 0",
             "go depth",
             "go wtime soon",
@@ -160,8 +228,8 @@ namespace {
         const std::optional<std::string> best = t.expect("bestmove", 5s);
         const auto latency = std::chrono::steady_clock::now() - stopped;
         ASSERT_TRUE(best);
-        EXPECT_TRUE(isLegalAfter(
-            BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5", bestMoveOf(best)));
+        EXPECT_TRUE(
+            isLegalAfter(BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5", bestMoveOf(best)));
         EXPECT_LT(latency, STOP_BOUND);
         std::printf("stop answered after %.1f ms\n",
             std::chrono::duration<double, std::milli>(latency).count());

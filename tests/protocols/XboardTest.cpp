@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <regex>
+
+#include <gtest/gtest.h>
 
 #include "Transcript.h"
 #include "protocols/Words.h"
@@ -56,7 +56,8 @@ namespace {
         t.send("usermove e2e4");
         const std::optional<std::string> thinking = t.expect("2 ");
         ASSERT_TRUE(thinking);
-        EXPECT_TRUE(std::regex_match(*thinking, std::regex(R"(2 -?\d+ \d+ \d+ [a-h][1-8][a-h][1-8])")))
+        EXPECT_TRUE(
+            std::regex_match(*thinking, std::regex(R"(2 -?\d+ \d+ \d+ [a-h][1-8][a-h][1-8])")))
             << *thinking;
         const std::optional<std::string> reply = t.expect("move ");
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", moveOf(reply)));
@@ -90,24 +91,71 @@ namespace {
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "", white)) << white;
     }
 
+    TEST(Xboard, SetboardOnBothBoards)
+    {
+        struct Case
+        {
+            const char* variant;
+            const char* fen;
+            const char* move;
+            const char* result;
+        };
+        // Black to move and mate in one: a move for White would be read as the wrong side's.
+        const Case cases[] = {
+            { "normal", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "move a8a1", "0-1 {Black mates}" },
+            { "gothic", "r8k/10/10/10/10/10/7PPP/8K1 b - - 0 1", "move a8a1", "0-1 {Black mates}" },
+            { "normal", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "move a1a8", "1-0 {White mates}" },
+        };
+        XboardSession t;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.fen);
+            t.send("new");
+            t.send(std::string("variant ") + c.variant);
+            t.send("force");
+            EXPECT_EQ(t.reply(std::string("setboard ") + c.fen), std::vector<std::string> {});
+            t.send("go");
+            EXPECT_EQ(t.until("move "), std::vector<std::string> { c.move });
+            EXPECT_EQ(t.until(c.result), std::vector<std::string> { c.result });
+        }
+    }
+
     TEST(Xboard, AnnouncesTheEndOfAGame)
     {
         struct Case
         {
+            const char* variant;
+            const char* fen; // the start when null
             const char* moves;
             const char* result;
         };
         const Case cases[] = {
-            { "f2f3 e7e5 g2g4 d8h4", "0-1 {Black mates}" },
-            { "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 "
-              "b8c8 f7g6 c8e6",
+            { "normal", nullptr, "f2f3 e7e5 g2g4 d8h4", "0-1 {Black mates}" },
+            { "normal", nullptr,
+                "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 "
+                "b8c8 f7g6 c8e6",
                 "1/2-1/2 {Stalemate}" },
+            { "normal", "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", "f1f8", "1-0 {White mates}" },
+            { "normal", "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", "f1f7", "1/2-1/2 {Stalemate}" },
+            // The start stands for the third time.
+            { "normal", nullptr, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8",
+                "1/2-1/2 {Draw by repetition}" },
+            { "gothic", nullptr, "b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8",
+                "1/2-1/2 {Draw by repetition}" },
+            { "normal", "7k/8/8/8/8/8/8/R6K w - - 99 80", "a1a2",
+                "1/2-1/2 {Draw by fifty-move rule}" },
+            { "normal", "7k/8/8/8/8/8/6r1/K4B2 w - - 0 1", "f1g2",
+                "1/2-1/2 {Draw by insufficient material}" },
+            { "gothic", "9k/10/10/10/10/10/8r1/K6B2 w - - 0 1", "h1i2",
+                "1/2-1/2 {Draw by insufficient material}" },
         };
         XboardSession t;
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.moves);
+            SCOPED_TRACE(std::string(c.variant) + ": " + (c.fen ? c.fen : "start") + " " + c.moves);
             t.send("new");
+            t.send(std::string("variant ") + c.variant);
             t.send("force");
+            if (c.fen)
+                t.send(std::string("setboard ") + c.fen);
             std::vector<std::string> lines;
             for (const std::string_view move : splitWords(c.moves)) {
                 for (std::string& line : t.reply("usermove " + std::string(move)))
@@ -126,6 +174,18 @@ namespace {
         // The result follows the move from the search's thread: wait for it, not just read.
         EXPECT_EQ(t.until("0-1"), std::vector<std::string> { "0-1 {Black mates}" });
         EXPECT_EQ(t.reply("result 0-1 {Black mates}"), std::vector<std::string> {});
+        // Asked to move in a position that is over already: the result line, and no move.
+        const std::pair<const char*, const char*> over[] = {
+            { "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}" },
+            { "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "1-0 {White mates}" },
+        };
+        for (const auto& [fen, result] : over) {
+            SCOPED_TRACE(fen);
+            t.send("new");
+            t.send("force");
+            t.send(std::string("setboard ") + fen);
+            EXPECT_EQ(t.reply("go"), std::vector<std::string> { result });
+        }
     }
 
     TEST(Xboard, BadInputIsOneErrorLineAndChangesNothing)
@@ -149,6 +209,13 @@ namespace {
             { "undo", "Error (command not legal now): undo" },
             { "option Threads=0", "Error (Threads must be an integer from 1 to 256" },
             { "option Frobs=1", "Error (unknown option 'Frobs'" },
+            { "setboard", "tellusererror Illegal position: bad FEN \"\": expected 6 fields" },
+            { "setboard 8/8/8 w - -", "tellusererror Illegal position: bad FEN \"8/8/8 w - -\"" },
+            { "setboard 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",
+                "tellusererror Illegal position: bad FEN" },
+            { "setboard rnbqckabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQCKABNR w KQkq - 0 1",
+                "tellusererror Illegal position: a FEN of the 10x8 board in a game of normal "
+                "chess" },
         };
         XboardSession t;
         t.send("new");
