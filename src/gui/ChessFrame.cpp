@@ -174,7 +174,7 @@ void ChessFrame::showHowToPlay()
             "<p>Played on a board of ten files with two more pieces for each side: the "
             "<b>chancellor</b> moves as a rook or as a knight, the <b>archbishop</b> as a bishop "
             "or as a knight. The king castles by moving three squares towards a rook (to the "
-            "c- or the h-file); the rook then stands on the king's other side.</p>"),
+            "c- or the i-file); the rook then stands on the king's other side.</p>"),
         QMessageBox::Ok, this);
     box.exec();
 }
@@ -334,10 +334,12 @@ std::optional<std::size_t> ChessFrame::chooseGame(
             const std::string* value = games[i].tag(name);
             return value ? QString::fromStdString(*value) : QStringLiteral("?");
         };
-        items << QStringLiteral("%1. %2 – %3  %4 (%5 moves)")
+        const bool gothic = games[i].board->kind() == BoardKind::GOTHIC;
+        items << QStringLiteral("%1. %2 – %3  %4 (%5 moves%6)")
                      .arg(i + 1)
                      .arg(tag("White"), tag("Black"), QString::fromStdString(games[i].result))
-                     .arg((games[i].board->moveCount() + 1) / 2);
+                     .arg((games[i].board->moveCount() + 1) / 2)
+                     .arg(gothic ? QStringLiteral(", Gothic") : QString());
     }
     bool ok = false;
     const QString item = QInputDialog::getItem(this, QStringLiteral("Open Game"),

@@ -1,9 +1,11 @@
 #include "gui/ChessFrame.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QAction>
@@ -318,17 +320,32 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_thinking = true;
+        ++m_turns;
+        m_thread = std::this_thread::get_id();
         m_changed.notify_all();
         m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
     }
     void setGame(Game* /*game*/) override {}
     void setBoard(Board& /*board*/) override {}
+    void stop() override { ++m_stops; }
 
     bool isThinking()
     {
         std::lock_guard lock(m_mutex);
         return m_thinking;
     }
+    // How many turns it was given, and the thread of the last.
+    int turns()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_turns;
+    }
+    std::thread::id thread()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_thread;
+    }
+    int stops() const { return m_stops; }
     void release()
     {
         std::lock_guard lock(m_mutex);
@@ -341,6 +358,9 @@ private:
     std::condition_variable m_changed;
     bool m_thinking = false;
     bool m_released = false;
+    int m_turns = 0;
+    std::thread::id m_thread;
+    std::atomic<int> m_stops { 0 };
 };
 
 // Replacing or closing a game whose computer is thinking leaves the event thread at once; the
@@ -379,6 +399,54 @@ TEST(ChessFrame, NewGameAndExitDuringASlowSearchReturnAtOnce)
     // The window is gone and its reaper has joined both games: only the test holds them now.
     EXPECT_EQ(slow.use_count(), 1);
     EXPECT_EQ(slowToo.use_count(), 1);
+}
+
+// Undo and Redo return at once while a computer thinks, tell it to stop, and hand a turn to a
+// computer on a turn thread: its search never runs on the event thread.
+TEST(ChessFrame, UndoAndRedoNeverWaitForOrRunASearch)
+{
+    struct Case
+    {
+        const char* name;
+        bool whiteHuman; // else a computer, which the Undo hands the turn back to
+    };
+    const Case cases[] = {
+        { "a human takes back while the computer thinks", true },
+        { "two computers take back one move", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto slowWhite = std::make_shared<SlowPlayer>();
+        const auto slowBlack = std::make_shared<SlowPlayer>();
+        ChessFrame frame;
+        const std::shared_ptr<Player> white = c.whiteHuman ? frame.getPlayer() : slowWhite;
+        frame.startGame(Game::create(&frame, boardAfter("e2e4"), white, slowBlack));
+        const auto game = frame.getGame();
+        ASSERT_TRUE(waitFor([&] { return slowBlack->isThinking(); }));
+
+        QElapsedTimer timer;
+        timer.start();
+        frame.getMenuHandler().actionPerformed("Undo");
+        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_EQ(game->getBoard().moveCount(), 0);
+        EXPECT_GE(slowBlack->stops(), 1);
+        if (c.whiteHuman) {
+            EXPECT_EQ(frame.getBoardPanel().getMode(), BoardPanel::Mode::PLAYER);
+            // Redo gives the turn back to the computer, again off the event thread.
+            frame.getMenuHandler().actionPerformed("Redo");
+            EXPECT_LT(timer.elapsed(), 200);
+            EXPECT_EQ(game->getBoard().moveCount(), 1);
+            slowBlack->release();
+            ASSERT_TRUE(waitFor([&] { return slowBlack->turns() == 2; }));
+            EXPECT_NE(slowBlack->thread(), std::this_thread::get_id());
+        } else {
+            slowBlack->release();
+            ASSERT_TRUE(waitFor([&] { return slowWhite->isThinking(); }));
+            EXPECT_NE(slowWhite->thread(), std::this_thread::get_id());
+        }
+        slowWhite->release();
+        frame.exit();
+    }
 }
 
 } // namespace chess::gui::chess_frame_test
@@ -460,7 +528,7 @@ TEST(ChessFrame, HelpExplainsTheGameAndNamesTheProgram)
     };
     const QString howTo = textOf("&How to Play");
     for (const char* word : { "How to Play", "Undo", "chancellor", "rook or as a knight",
-             "archbishop", "bishop or as a knight", "castles" })
+             "archbishop", "bishop or as a knight", "castles", "c- or the i-file" })
         EXPECT_TRUE(howTo.contains(QLatin1String(word))) << word;
     const QString about = textOf("&About");
     for (const char* word : { "Chess", "9.8.7", "licence" })

@@ -217,7 +217,7 @@ TEST_F(GameFilesTest, AFileOfSeveralGamesOffersAChoice)
     const QString file = path("two.pgn");
     write(file,
         "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 *\n\n"
-        "[White \"C\"]\n[Black \"D\"]\n\n1. d4 d5 2. c4 *\n");
+        "[White \"C\"]\n[Black \"D\"]\n[Variant \"gothic\"]\n\n1. d4 d5 2. c4 *\n");
     QStringList offered;
     ModalAnswers answers({
         [&](QWidget* widget) {
@@ -232,6 +232,9 @@ TEST_F(GameFilesTest, AFileOfSeveralGamesOffersAChoice)
     ASSERT_TRUE(frame.openGameFile(file));
     ASSERT_EQ(offered.size(), 2);
     EXPECT_TRUE(offered[1].contains("C – D")) << offered[1].toStdString();
+    EXPECT_TRUE(offered[1].contains("Gothic")) << offered[1].toStdString();
+    EXPECT_FALSE(offered[0].contains("Gothic")) << offered[0].toStdString();
+    EXPECT_EQ(game()->getBoard().kind(), BoardKind::GOTHIC);
     EXPECT_EQ(game()->getBoard().moveCount(), 3);
     EXPECT_EQ(game()->sideToMove(), Side::BLACK);
 }
