@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QRadialGradient>
 
 #include "core/Board.h"
@@ -52,7 +51,7 @@ void BoardPanel::setActive(std::unique_ptr<Board> turnBoard, Side currentSide, T
         m_turn = turn;
         m_mode = Mode::PLAYER;
     }
-    requestRepaint();
+    m_repaint.request();
 }
 
 void BoardPanel::setGame(Game* currentGame)
@@ -75,7 +74,7 @@ void BoardPanel::setBoard(Board& board)
         m_ownBoard.reset();
         m_mode = Mode::WAIT;
     }
-    requestRepaint();
+    m_repaint.request();
 }
 
 void BoardPanel::showGame(Game& game)
@@ -98,7 +97,7 @@ void BoardPanel::showGame(Game& game)
 
 void BoardPanel::boardChange()
 {
-    requestRepaint();
+    m_repaint.request();
 }
 
 BoardPanel::Mode BoardPanel::getMode() const
@@ -154,29 +153,8 @@ void BoardPanel::updateSize()
     updateGeometry();
 }
 
-void BoardPanel::requestRepaint()
-{
-    if (!m_repaintPending.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { scheduleRepaint(); }, Qt::QueuedConnection);
-}
-
-void BoardPanel::scheduleRepaint()
-{
-    // Two computers can play hundreds of moves a second; the eye needs no more than this.
-    const qint64 since
-        = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : qint64 { REPAINT_INTERVAL_MS };
-    if (since >= REPAINT_INTERVAL_MS)
-        repaintNow();
-    else
-        QTimer::singleShot(static_cast<int>(REPAINT_INTERVAL_MS - since), this,
-            &BoardPanel::repaintNow);
-}
-
 void BoardPanel::repaintNow()
 {
-    // Cleared first: a change from now on asks for another paint.
-    m_repaintPending = false;
-    m_sinceRepaint.start();
     if (preferredSize() != m_hintedSize)
         updateSize(); // a board of another size arrived from another thread
     update();

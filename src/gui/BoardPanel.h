@@ -1,18 +1,17 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "core/BoardListener.h"
 #include "core/MoveList.h"
 #include "core/Player.h"
 #include "core/Position.h"
+#include "gui/RepaintThrottle.h"
 
 namespace chess {
 class Board;
@@ -53,8 +52,6 @@ public:
     static constexpr int THICKNESS = 3;
     static constexpr int MIN_SIZE = 25;
     static constexpr int PREF_SIZE = 50;
-    // Paints of a changing board follow each other at least this far apart (about 30 a second).
-    static constexpr int REPAINT_INTERVAL_MS = 33;
 
     // `displayBoard` is shown until a game replaces it and must outlive the view's use of it.
     explicit BoardPanel(Board& displayBoard, QWidget* parent = nullptr);
@@ -105,10 +102,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Any thread: asks the event thread for one paint; a burst of requests makes one paint.
-    void requestRepaint();
-    // Event thread: the paint now, or once REPAINT_INTERVAL_MS has passed since the last one.
-    void scheduleRepaint();
+    // Event thread, through m_repaint: takes a new board size, then paints.
     void repaintNow();
     void updateSize();
     // tileSize for a board, without taking m_mutex.
@@ -130,7 +124,7 @@ private:
     // File letters along the bottom edge, rank numbers along the left one. With m_mutex held.
     void drawCoordinates(QPainter& painter, int tile, int width, int height) const;
 
-    mutable std::mutex m_mutex; // guards every field below but m_repaintPending
+    mutable std::mutex m_mutex; // guards every field below but the last two
     Board* m_board;
     std::unique_ptr<Board> m_ownBoard; // the current turn's copy, when m_board is it
     Game* m_game = nullptr;
@@ -150,9 +144,9 @@ private:
     };
     std::optional<Drag> m_drag;
 
-    std::atomic<bool> m_repaintPending { false };
     QSize m_hintedSize; // event thread only: the size last announced to the layout
-    QElapsedTimer m_sinceRepaint; // event thread only
+    // Any thread asks it for a paint: a changing board paints about thirty times a second.
+    RepaintThrottle m_repaint { *this, [this] { repaintNow(); } };
 };
 
 } // namespace chess::gui

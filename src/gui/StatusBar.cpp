@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTimer>
 
 namespace chess::gui {
 
@@ -21,7 +20,7 @@ void StatusBar::setStatus(const std::string& message)
         std::lock_guard lock(m_mutex);
         m_status = QString::fromStdString(message);
     }
-    requestRepaint();
+    m_repaint.request();
 }
 
 void StatusBar::setValue(int val)
@@ -30,7 +29,7 @@ void StatusBar::setValue(int val)
         std::lock_guard lock(m_mutex);
         m_value = std::min(m_maximum, val);
     }
-    requestRepaint();
+    m_repaint.request();
 }
 
 int StatusBar::getValue() const
@@ -67,32 +66,6 @@ QSize StatusBar::sizeHint() const
 QSize StatusBar::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void StatusBar::requestRepaint()
-{
-    if (!m_repaintPending.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this] { scheduleRepaint(); }, Qt::QueuedConnection);
-    }
-}
-
-void StatusBar::scheduleRepaint()
-{
-    const qint64 since
-        = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : qint64 { REPAINT_INTERVAL_MS };
-    if (since >= REPAINT_INTERVAL_MS)
-        repaintNow();
-    else
-        QTimer::singleShot(static_cast<int>(REPAINT_INTERVAL_MS - since), this,
-            &StatusBar::repaintNow);
-}
-
-void StatusBar::repaintNow()
-{
-    // Cleared first: a value stored from now on asks for another paint.
-    m_repaintPending = false;
-    m_sinceRepaint.start();
-    update();
 }
 
 void StatusBar::paintEvent(QPaintEvent* /*event*/)

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include "core/StatusDisplay.h"
+#include "gui/RepaintThrottle.h"
 
 namespace chess::gui {
 
@@ -28,9 +27,6 @@ public:
     static constexpr int BAR_HEIGHT = 3;
     static constexpr int BAR_PADDING_Y = 3;
     static constexpr int BAR_PADDING_X = 10;
-    // Paints follow each other at least this far apart (about 30 a second), however fast the
-    // search workers report progress.
-    static constexpr int REPAINT_INTERVAL_MS = 33;
 
     explicit StatusBar(QWidget* parent = nullptr);
 
@@ -51,18 +47,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Any thread: asks the event thread for one paint; requests made before it runs merge.
-    void requestRepaint();
-    // Event thread: the paint now, or once REPAINT_INTERVAL_MS has passed since the last one.
-    void scheduleRepaint();
-    void repaintNow();
-
     mutable std::mutex m_mutex; // guards the three fields below
     int m_maximum = 1;
     int m_value = 0;
     std::optional<QString> m_status;
-    std::atomic<bool> m_repaintPending { false };
-    QElapsedTimer m_sinceRepaint; // event thread only
+    // Any thread asks it for a paint: about thirty a second, however fast the workers report.
+    RepaintThrottle m_repaint { *this, [this] { update(); } };
 };
 
 } // namespace chess::gui

@@ -1,11 +1,8 @@
 #include "gui/BoardPanel.h"
 
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -222,30 +219,15 @@ TEST_F(BoardPanelTest, IgnoresTheFinalBoardOfAGameItNoLongerShows)
 
 TEST_F(BoardPanelTest, ABurstOfChangesFromAnotherThreadMakesOnePaint)
 {
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QCoreApplication::processEvents();
-    panel.installEventFilter(&counter);
-
+    test::PaintCounter counter(panel);
     std::thread worker([this] {
         for (int i = 0; i < 1000; ++i)
             panel.boardChange();
     });
     worker.join();
-    ASSERT_TRUE(waitFor([&] { return counter.paints >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return counter.paints() >= 1; }));
     QTest::qWait(50);
-    EXPECT_EQ(counter.paints, 1);
-    panel.removeEventFilter(&counter);
+    EXPECT_EQ(counter.paints(), 1);
 }
 
 TEST_F(BoardPanelTest, AFlippedBoardTurnsClicksAndFrames)
@@ -361,23 +343,10 @@ TEST_F(BoardPanelTest, DraggingAPieceMovesItAndAnIllegalDropPutsItBack)
 
 TEST_F(BoardPanelTest, LegalityTrialsOnTheShownBoardPaintNothing)
 {
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
     StandardBoard shown;
     panel.setBoard(shown);
     shown.addBoardListener(&panel);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QCoreApplication::processEvents();
-    panel.installEventFilter(&counter);
+    test::PaintCounter counter(panel);
 
     // A turn thread's checkmate and stalemate tests try every move on the game board.
     std::thread worker([&shown] {
@@ -388,54 +357,24 @@ TEST_F(BoardPanelTest, LegalityTrialsOnTheShownBoardPaintNothing)
     });
     worker.join();
     QTest::qWait(50);
-    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(counter.paints(), 0);
 
     // A real move is seen.
     shown.move(shown.allMoves(Side::WHITE, true).get(0));
-    ASSERT_TRUE(waitFor([&] { return counter.paints >= 1; }));
-    panel.removeEventFilter(&counter);
+    ASSERT_TRUE(waitFor([&] { return counter.paints() >= 1; }));
 }
 
 TEST_F(BoardPanelTest, MovesFasterThanTheEyePaintAboutThirtyTimesASecond)
 {
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
     StandardBoard shown;
     panel.setBoard(shown);
     shown.addBoardListener(&panel);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QCoreApplication::processEvents();
-    panel.installEventFilter(&counter);
-
     // Two computers at a shallow depth: a move and its take-back every millisecond.
-    std::atomic<bool> done { false };
-    QElapsedTimer clock;
-    clock.start();
-    std::thread worker([&] {
-        const Move move = shown.allMoves(Side::WHITE, true).get(0);
-        for (int i = 0; i < 200; ++i) {
-            shown.move(move);
-            shown.undo();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        done = true;
+    const Move move = shown.allMoves(Side::WHITE, true).get(0);
+    test::expectThrottledPaints(panel, 200, [&] {
+        shown.move(move);
+        shown.undo();
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    worker.join();
-    QTest::qWait(3 * BoardPanel::REPAINT_INTERVAL_MS);
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_LE(counter.paints, clock.elapsed() / BoardPanel::REPAINT_INTERVAL_MS + 2);
-    panel.removeEventFilter(&counter);
 }
 
 } // namespace chess::gui::board_panel_test

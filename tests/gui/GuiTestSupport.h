@@ -1,17 +1,24 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include "core/Board.h"
 #include "core/Player.h"
 #include "core/Position.h"
 #include "gui/BoardPanel.h"
+#include "gui/RepaintThrottle.h"
 
 namespace chess::gui::test {
 
@@ -62,5 +69,60 @@ public:
 
     std::atomic<int> activations { 0 };
 };
+
+// Shows a widget, lets its first paint pass, then counts the paints it gets while this lives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget& widget)
+        : m_widget(widget)
+    {
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+        widget.installEventFilter(this);
+    }
+    ~PaintCounter() override { m_widget.removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+    int m_paints = 0;
+};
+
+// Makes `changes` changes to what `widget` shows from a worker thread, a millisecond apart, as
+// two fast computers or a search's progress do, while the event thread keeps serving: the widget
+// paints at least once and about thirty times a second at most.
+inline void expectThrottledPaints(QWidget& widget, int changes, const std::function<void()>& change)
+{
+    PaintCounter counter(widget);
+    std::atomic<bool> done { false };
+    QElapsedTimer clock;
+    clock.start();
+    std::thread worker([&] {
+        for (int i = 0; i < changes; ++i) {
+            change();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    QTest::qWait(3 * RepaintThrottle::INTERVAL_MS); // the last change's paint
+    EXPECT_GE(counter.paints(), 1);
+    EXPECT_LE(counter.paints(), clock.elapsed() / RepaintThrottle::INTERVAL_MS + 2);
+}
 
 } // namespace chess::gui::test

@@ -1,17 +1,16 @@
 #include "gui/StatusBar.h"
 
-#include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
 
 // A namespace per test file keeps helpers of the same name apart.
 namespace chess::gui::status_bar_test {
@@ -133,42 +132,11 @@ TEST(StatusBar, SettersFromManyThreadsLeaveWholeValues)
 // However fast the workers report, the bar paints about thirty times a second at most.
 TEST(StatusBar, ProgressRepaintsAtMostAboutThirtyTimesASecond)
 {
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
     StatusBar bar;
     bar.resize(400, 30);
     bar.setMaximum(1000);
-    bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-    QCoreApplication::processEvents();
-    bar.installEventFilter(&counter);
-
-    std::atomic<bool> done { false };
-    QElapsedTimer clock;
-    clock.start();
-    std::thread worker([&] {
-        for (int i = 1; i <= 300; ++i) {
-            bar.setValue(i);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    worker.join();
-    QTest::qWait(3 * StatusBar::REPAINT_INTERVAL_MS);
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_LE(counter.paints, elapsed / StatusBar::REPAINT_INTERVAL_MS + 2);
-    bar.removeEventFilter(&counter);
+    int value = 0;
+    test::expectThrottledPaints(bar, 300, [&] { bar.setValue(++value); });
 }
 
 } // namespace chess::gui::status_bar_test
