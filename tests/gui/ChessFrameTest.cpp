@@ -303,7 +303,12 @@ TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
     EXPECT_EQ(old->getBoard().moveCount(), 1); // the computer's answer was dropped
     EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
     EXPECT_EQ(&view.getBoard(), &frame.getGame()->getBoard());
-    ASSERT_TRUE(waitFor([&] { return frame.getGame()->getBoard().moveCount() >= 2; }));
+    ASSERT_TRUE(waitFor([&] {
+        // The computers move on their turn threads: read under the board's lock.
+        const Board& board = frame.getGame()->getBoard();
+        const auto lock = board.lock();
+        return board.moveCount() >= 2;
+    }));
     EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
     release(view, Position(4, 1));
     EXPECT_FALSE(view.getSelected());
