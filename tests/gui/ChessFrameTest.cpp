@@ -12,9 +12,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -26,15 +23,15 @@
 #include "boards/StandardBoard.h"
 #include "core/Game.h"
 #include "gui/BoardPanel.h"
-#include "gui/BoardSelector.h"
 #include "gui/MenuHandler.h"
-#include "gui/NewGame.h"
-#include "gui/PlayerSelector.h"
 #include "gui/Settings.h"
 
 // A namespace per test file keeps helpers of the same name apart.
 namespace chess::gui::chess_frame_test {
 
+using test::messageBoxAnswer;
+using test::ModalAnswers;
+using test::newGameAnswer;
 using test::release;
 using test::waitFor;
 
@@ -173,28 +170,16 @@ TEST(ChessFrame, StartsIdleWithAnEmptyBoard)
     EXPECT_NE(item(menu.helpMenu(), "&About"), nullptr);
 }
 
-// Answers the modal dialog once newGame() has opened it.
-void answerDialog(bool gothic, bool ok)
-{
-    QTimer::singleShot(0, [gothic, ok] {
-        auto* dialog = dynamic_cast<NewGame*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        (gothic ? dialog->boardPanel().gothicChoice() : dialog->boardPanel().standardChoice())
-            ->click();
-        dialog->whitePanel().humanChoice()->click();
-        dialog->blackPanel().humanChoice()->click();
-        (ok ? dialog->okButton() : dialog->cancelButton())->click();
-    });
-}
-
 TEST(ChessFrame, NewGameFromTheDialogResizesForGothicAndBack)
 {
     ChessFrame frame;
     const QPoint corner = frame.pos();
     const int standardWidth = frame.width();
 
-    answerDialog(true, true);
-    frame.newGame();
+    {
+        ModalAnswers answers({ newGameAnswer(true, true, BoardKind::GOTHIC) });
+        frame.newGame();
+    }
     ASSERT_TRUE(frame.getGame());
     EXPECT_EQ(frame.getBoardPanel().size(), QSize(500, 400));
     EXPECT_EQ(frame.getProgress().width(), 500);
@@ -208,13 +193,17 @@ TEST(ChessFrame, NewGameFromTheDialogResizesForGothicAndBack)
 
     // "Cancel" changes nothing.
     const auto running = frame.getGame();
-    answerDialog(false, false);
-    frame.newGame();
+    {
+        ModalAnswers answers({ newGameAnswer(true, true, BoardKind::STANDARD, false) });
+        frame.newGame();
+    }
     EXPECT_EQ(frame.getGame(), running);
     EXPECT_EQ(frame.getBoardPanel().size(), QSize(500, 400));
 
-    answerDialog(false, true);
-    frame.newGame();
+    {
+        ModalAnswers answers({ newGameAnswer(true, true, BoardKind::STANDARD) });
+        frame.newGame();
+    }
     EXPECT_NE(frame.getGame(), running);
     EXPECT_TRUE(running->isDone());
     EXPECT_EQ(frame.getBoardPanel().size(), QSize(400, 400));
@@ -522,13 +511,9 @@ TEST(ChessFrame, HelpExplainsTheGameAndNamesTheProgram)
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     const auto textOf = [&](const char* label) {
         QString text;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            text = box->windowTitle() + "\n" + box->text();
-            box->accept();
-        });
+        ModalAnswers answers({ messageBoxAnswer(text) });
         item(frame.getMenuHandler().helpMenu(), label)->trigger();
+        EXPECT_TRUE(answers.allAnswered()) << label;
         return text;
     };
     const QString howTo = textOf("&How to Play");

@@ -4,14 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,70 +20,15 @@
 #include "gui/ChessFrame.h"
 #include "gui/MenuHandler.h"
 #include "gui/MoveListPanel.h"
-#include "gui/NewGame.h"
-#include "gui/PlayerSelector.h"
 #include "gui/Settings.h"
 
 // Open Game, Save Game, Copy Position and Paste Position through the window, and the move list.
 namespace chess::gui::game_files_test {
 
+using test::messageBoxAnswer;
+using test::ModalAnswers;
+using test::newGameAnswer;
 using test::waitFor;
-
-// Answers the modal windows the next steps open, in order: each handler gets the active modal
-// widget and answers it. What each box said is kept.
-class ModalAnswers
-{
-public:
-    using Handler = std::function<void(QWidget*)>;
-
-    explicit ModalAnswers(std::vector<Handler> handlers)
-        : m_handlers(std::move(handlers))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start(5);
-    }
-    bool allAnswered() const { return m_next == m_handlers.size(); }
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == m_last || m_next >= m_handlers.size())
-            return;
-        m_last = modal;
-        m_handlers[m_next++](modal);
-    }
-
-    std::vector<Handler> m_handlers;
-    std::size_t m_next = 0;
-    QWidget* m_last = nullptr;
-    QTimer m_timer;
-};
-
-// The New Game dialog, answered with players for both sides.
-ModalAnswers::Handler players(bool whiteHuman, bool blackHuman)
-{
-    return [=](QWidget* widget) {
-        auto* dialog = dynamic_cast<NewGame*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        (whiteHuman ? dialog->whitePanel().humanChoice() : dialog->whitePanel().computerChoice())
-            ->click();
-        (blackHuman ? dialog->blackPanel().humanChoice() : dialog->blackPanel().computerChoice())
-            ->click();
-        dialog->actionPerformed(QStringLiteral("OK"));
-    };
-}
-
-// A message box: its text goes to `text`.
-ModalAnswers::Handler messageBox(QString& text)
-{
-    return [&text](QWidget* widget) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        box->accept();
-    };
-}
 
 class GameFilesTest : public ::testing::Test
 {
@@ -199,7 +139,7 @@ TEST_F(GameFilesTest, ASavedGameOpensAgainAtItsFinalPosition)
 
         // Opened with a human White against the computer.
         const auto saved = game();
-        ModalAnswers answers({ players(true, false) });
+        ModalAnswers answers({ newGameAnswer(true, false) });
         ASSERT_TRUE(frame.openGameFile(file));
         EXPECT_TRUE(answers.allAnswered());
         ASSERT_NE(game(), saved);
@@ -227,7 +167,7 @@ TEST_F(GameFilesTest, AFileOfSeveralGamesOffersAChoice)
             chooser->setTextValue(offered.value(1));
             chooser->accept();
         },
-        players(true, true),
+        newGameAnswer(true, true),
     });
     ASSERT_TRUE(frame.openGameFile(file));
     ASSERT_EQ(offered.size(), 2);
@@ -272,7 +212,7 @@ TEST_F(GameFilesTest, FailuresNameTheFileAndTheReasonAndLeaveTheGameAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString said;
-        ModalAnswers answers({ messageBox(said) });
+        ModalAnswers answers({ messageBoxAnswer(said) });
         EXPECT_FALSE(c.act());
         EXPECT_TRUE(answers.allAnswered());
         EXPECT_TRUE(said.contains(c.file)) << said.toStdString();
@@ -299,7 +239,7 @@ TEST_F(GameFilesTest, PositionsGoToAndComeFromTheClipboard)
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1");
     QString said;
     {
-        ModalAnswers answers({ messageBox(said) });
+        ModalAnswers answers({ messageBoxAnswer(said) });
         EXPECT_FALSE(frame.pastePosition());
     }
     EXPECT_TRUE(said.contains("no position")) << said.toStdString();
@@ -310,7 +250,7 @@ TEST_F(GameFilesTest, PositionsGoToAndComeFromTheClipboard)
     QGuiApplication::clipboard()->setText(
         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     {
-        ModalAnswers answers({ players(true, true) });
+        ModalAnswers answers({ newGameAnswer(true, true) });
         EXPECT_TRUE(frame.pastePosition());
     }
     EXPECT_EQ(game()->sideToMove(), Side::BLACK);

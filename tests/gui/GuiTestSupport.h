@@ -4,12 +4,19 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +25,9 @@
 #include "core/Player.h"
 #include "core/Position.h"
 #include "gui/BoardPanel.h"
+#include "gui/BoardSelector.h"
+#include "gui/NewGame.h"
+#include "gui/PlayerSelector.h"
 #include "gui/RepaintThrottle.h"
 
 namespace chess::gui::test {
@@ -123,6 +133,69 @@ inline void expectThrottledPaints(QWidget& widget, int changes, const std::funct
     QTest::qWait(3 * RepaintThrottle::INTERVAL_MS); // the last change's paint
     EXPECT_GE(counter.paints(), 1);
     EXPECT_LE(counter.paints(), clock.elapsed() / RepaintThrottle::INTERVAL_MS + 2);
+}
+
+// Answers the modal windows the next steps open, in order, while it lives: each handler gets
+// the active modal widget and answers it.
+class ModalAnswers
+{
+public:
+    using Handler = std::function<void(QWidget*)>;
+
+    explicit ModalAnswers(std::vector<Handler> handlers)
+        : m_handlers(std::move(handlers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(5);
+    }
+    bool allAnswered() const { return m_next == m_handlers.size(); }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == m_last || m_next >= m_handlers.size())
+            return;
+        m_last = modal;
+        m_handlers[m_next++](modal);
+    }
+
+    std::vector<Handler> m_handlers;
+    std::size_t m_next = 0;
+    QWidget* m_last = nullptr;
+    QTimer m_timer;
+};
+
+// The New Game dialog: a player for each side, the game type unless none is given, then "OK"
+// or "Cancel".
+inline ModalAnswers::Handler newGameAnswer(
+    bool whiteHuman, bool blackHuman, std::optional<BoardKind> kind = {}, bool ok = true)
+{
+    return [=](QWidget* widget) {
+        auto* dialog = dynamic_cast<NewGame*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        (whiteHuman ? dialog->whitePanel().humanChoice() : dialog->whitePanel().computerChoice())
+            ->click();
+        (blackHuman ? dialog->blackPanel().humanChoice() : dialog->blackPanel().computerChoice())
+            ->click();
+        if (kind) {
+            (*kind == BoardKind::GOTHIC ? dialog->boardPanel().gothicChoice()
+                                        : dialog->boardPanel().standardChoice())
+                ->click();
+        }
+        (ok ? dialog->okButton() : dialog->cancelButton())->click();
+    };
+}
+
+// A message box: its title and text, a line apart, go to `said`; then "OK".
+inline ModalAnswers::Handler messageBoxAnswer(QString& said)
+{
+    return [&said](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        said = box->windowTitle() + '\n' + box->text();
+        box->accept();
+    };
 }
 
 } // namespace chess::gui::test
