@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/AttackTest.h"
+
 namespace chess::ai::strong {
 
 namespace {
@@ -63,7 +65,8 @@ namespace {
 
     std::size_t codeSlot(std::uint8_t c)
     {
-        return static_cast<std::size_t>((c & SquareCode::KIND_MASK) | ((c & SquareCode::BLACK) >> 2));
+        return static_cast<std::size_t>(
+            (c & SquareCode::KIND_MASK) | ((c & SquareCode::BLACK) >> 2));
     }
 
     // Kings and rooks: their unmoved flags decide castling, so they are part of the key.
@@ -79,19 +82,6 @@ namespace {
         if (unmoved && keyedUnmoved(pc))
             k ^= keys().unmoved[static_cast<std::size_t>(c)];
         return k;
-    }
-
-    bool isJumper(PieceKind k)
-    {
-        return k == PieceKind::KNIGHT || k == PieceKind::CHANCELLOR || k == PieceKind::ARCHBISHOP;
-    }
-    bool isRookLike(PieceKind k)
-    {
-        return k == PieceKind::ROOK || k == PieceKind::QUEEN || k == PieceKind::CHANCELLOR;
-    }
-    bool isBishopLike(PieceKind k)
-    {
-        return k == PieceKind::BISHOP || k == PieceKind::QUEEN || k == PieceKind::ARCHBISHOP;
     }
 
     // Whether the last move of `board` can never be repeated across: a pawn moved, something
@@ -349,32 +339,8 @@ int SearchBoard::generate(MoveCode* out, bool tactical) const
 
 bool SearchBoard::attacked(int c, int bySide) const
 {
-    const std::uint8_t by = sideBit(bySide);
-    const int up = bySide == 0 ? STRIDE : -STRIDE;
-    const std::uint8_t pawn = code(PieceKind::PAWN, bySide);
-    if (m_cells[static_cast<std::size_t>(c - up - 1)] == pawn
-        || m_cells[static_cast<std::size_t>(c - up + 1)] == pawn)
-        return true;
-    for (const int d : KNIGHT) {
-        const std::uint8_t t = m_cells[static_cast<std::size_t>(c + d)];
-        if ((t & by) != 0 && isJumper(kindOf(t)))
-            return true;
-    }
-    const std::uint8_t king = code(PieceKind::KING, bySide);
-    for (int i = 0; i < 8; ++i) {
-        const int d = LINES[static_cast<std::size_t>(i)];
-        int at = c + d;
-        std::uint8_t t = m_cells[static_cast<std::size_t>(at)];
-        if (t == king)
-            return true;
-        while (t == EMPTY) {
-            at += d;
-            t = m_cells[static_cast<std::size_t>(at)];
-        }
-        if ((t & by) != 0 && (i < 4 ? isRookLike(kindOf(t)) : isBishopLike(kindOf(t))))
-            return true;
-    }
-    return false;
+    return isAttackedOnCodes(
+        m_cells.data() + c, STRIDE, KNIGHT, LINES, bySide == 0 ? Side::WHITE : Side::BLACK);
 }
 
 bool SearchBoard::make(MoveCode m)
