@@ -1,5 +1,7 @@
 // Every move chess-engine answers in a few hundred random positions, on both boards, must be
 // legal by another program's rules: Fairy-Stockfish lists the legal moves with "go perft 1".
+// Each position reaches both programs as a FEN, with either side to move, sometimes followed by
+// a few moves, so the FEN reader, the side to move and the moves after a set-up are all checked.
 //
 // usage: engine_referee CHESS_ENGINE FAIRY_STOCKFISH [POSITIONS_PER_BOARD]
 // Exit status 0 when every answer is legal, 1 when one is not, 77 (skip) when the referee is
@@ -19,6 +21,7 @@
 
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
+#include "formats/Fen.h"
 
 namespace {
 
@@ -84,26 +87,37 @@ private:
     FILE* m_out = nullptr;
 };
 
-// Random games from the start, cut at a random length: the moves leading to each position.
+// Random games from the start, cut at a random length: each position as the UCI text after
+// "position", a FEN and now and then a few moves played from it.
 std::vector<std::string> randomPositions(chess::BoardKind kind, int count, std::mt19937& random)
 {
     std::vector<std::string> positions;
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<chess::Board> board = chess::BoardFactory::create(kind);
-        const int plies = std::uniform_int_distribution(0, 80)(random);
+        // Long enough for endings, promotions and the odd mate or stalemate.
+        const int plies = std::uniform_int_distribution(0, 200)(random);
+        const int after = std::uniform_int_distribution(0, 3)(random) == 0
+            ? std::uniform_int_distribution(1, 4)(random)
+            : 0;
+        std::string fen;
         std::string moves;
-        for (int ply = 0; ply < plies; ++ply) {
-            const chess::MoveList legal = board->allMoves(chess::sideToMove(*board), true);
-            if (legal.isEmpty())
+        for (int ply = 0; ply <= plies + after; ++ply) {
+            if (ply == plies)
+                fen = chess::formats::writeFen(*board);
+            const chess::MoveList legal = board->allMoves(board->sideToMove(), true);
+            if (legal.isEmpty() || ply == plies + after)
                 break;
             const chess::Move& move
                 = legal.get(std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random));
-            if (!moves.empty())
+            if (ply >= plies) {
                 moves += ' ';
-            moves += chess::moveText(move);
+                moves += chess::moveText(move);
+            }
             board->move(move);
         }
-        positions.push_back(moves);
+        if (fen.empty()) // the game ended before the cut
+            fen = chess::formats::writeFen(*board);
+        positions.push_back("fen " + fen + (moves.empty() ? "" : " moves" + moves));
     }
     return positions;
 }
@@ -132,23 +146,30 @@ int main(int argc, char** argv)
     std::mt19937 random(20261213);
     int checked = 0;
     int failures = 0;
+    int blackToMove = 0;
+    int withMoves = 0;
+    int withoutMove = 0;
     const std::pair<chess::BoardKind, const char*> boards[]
         = { { chess::BoardKind::STANDARD, "chess" }, { chess::BoardKind::GOTHIC, "gothic" } };
     for (const auto& [kind, variant] : boards) {
         engine.send(std::string("setoption name UCI_Variant value ") + variant);
         referee.send(std::string("setoption name UCI_Variant value ") + variant);
         int index = 0;
-        for (const std::string& moves : randomPositions(kind, count, random)) {
-            const std::string position = "position startpos moves " + moves;
+        for (const std::string& setup : randomPositions(kind, count, random)) {
+            const std::string position = "position " + setup;
             engine.send(position);
             // Both ways of ending a search: by its depth, and stopped by the clock.
-            engine.send(++index % 2 == 0 ? "go depth 2" : "go movetime 30");
+            static const char* const GO[] = { "go depth 1", "go depth 2", "go movetime 20" };
+            engine.send(GO[index++ % 3]);
             std::string best;
             for (std::string line = engine.next(); best.empty(); line = engine.next()) {
                 if (line.starts_with("bestmove "))
                     best = line.substr(9, line.find(' ', 9) - 9);
-                else if (line.starts_with("info string error"))
-                    std::cout << variant << ": " << line << '\n';
+                else if (line.starts_with("info string error")) {
+                    // Every position is a legal one: refusing it is a fault too.
+                    ++failures;
+                    std::cout << "FAIL " << variant << ": " << line << '\n';
+                }
                 if (!best.empty())
                     break;
             }
@@ -157,20 +178,27 @@ int main(int argc, char** argv)
             std::set<std::string> legal;
             for (std::string line = referee.next(); !line.starts_with("Nodes searched");
                  line = referee.next()) {
-                if (const std::size_t colon = line.find(':'); colon != std::string::npos)
+                // "e2e4: 1"; other lines (the handshake's answers) hold blanks before any colon.
+                if (const std::size_t colon = line.find(':');
+                    colon != std::string::npos && line.find(' ') > colon)
                     legal.insert(line.substr(0, colon));
             }
             ++checked;
+            blackToMove += setup.find(" b ") != std::string::npos ? 1 : 0;
+            withMoves += setup.find(" moves ") != std::string::npos ? 1 : 0;
+            withoutMove += legal.empty() ? 1 : 0;
             const bool ok = legal.empty() ? best == "0000" : legal.count(best) == 1;
             if (!ok) {
                 ++failures;
-                std::cout << "FAIL " << variant << ": bestmove " << best << " after '" << moves
+                std::cout << "FAIL " << variant << ": bestmove " << best << " in '" << position
                           << "' (" << legal.size() << " legal moves)\n";
             }
         }
     }
     engine.send("quit");
     referee.send("quit");
-    std::cout << checked << " positions checked, " << failures << " illegal answers\n";
+    std::cout << checked << " positions checked (" << blackToMove << " with Black to move in the FEN, "
+              << withMoves << " with moves after it, " << withoutMove << " without a legal move), "
+              << failures << " faults\n";
     return failures == 0 ? 0 : 1;
 }
