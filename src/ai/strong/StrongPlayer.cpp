@@ -29,25 +29,41 @@ void StrongPlayer::setBoard(Board& /*board*/)
     // Nothing is painted from this player; the game keeps its own board.
 }
 
+void StrongPlayer::stop()
+{
+    m_stop.store(true);
+    m_search.stop();
+}
+
 void StrongPlayer::setActive(std::unique_ptr<Board> board, Side side, TurnId turn)
 {
-    const Result result = playTurn(std::move(board), side, turn);
+    const Result result = playTurn(std::move(board), side, turn, {});
     if (result.move && m_game)
         m_game->move(*result.move, turn);
 }
 
-StrongPlayer::Result StrongPlayer::think(std::unique_ptr<Board> board, Side side)
+StrongPlayer::Result StrongPlayer::think(
+    std::unique_ptr<Board> board, Side side, std::stop_token stopToken)
 {
-    return playTurn(std::move(board), side, std::nullopt);
+    return playTurn(std::move(board), side, std::nullopt, std::move(stopToken));
+}
+
+bool StrongPlayer::isWanted(std::optional<TurnId> turn) const
+{
+    if (m_stop.load())
+        return false;
+    return !turn || !m_game || m_game->isCurrentTurn(*turn);
 }
 
 StrongPlayer::Result StrongPlayer::playTurn(
-    std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn)
+    std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn, std::stop_token stopToken)
 {
     std::lock_guard turnLock(m_turnMutex);
     Result result;
-    auto wanted = [this, turn] { return !turn || !m_game || m_game->isCurrentTurn(*turn); };
-    if (!wanted())
+    m_stop.store(false);
+    // Runs at once when the stop was requested before.
+    const std::stop_callback onStop(stopToken, [this] { stop(); });
+    if (!isWanted(turn))
         return result;
     const std::optional<SearchBoard> root = SearchBoard::from(*board, side);
     if (!root) {
@@ -58,21 +74,27 @@ StrongPlayer::Result StrongPlayer::playTurn(
         return result;
     }
     const Limits limits = levelLimits(m_level, m_random());
+    // The levels held back by a node cap fill the bar with the positions searched: their time
+    // is only a ceiling, which they rarely reach.
+    const bool byNodes = limits.nodes != 0;
     if (m_progress) {
         m_progress->setValue(0);
-        m_progress->setMaximum(static_cast<int>(limits.softMillis));
-        m_progress->setStatus(
-            "Thinking (" + std::string(settingsOf(m_level).name) + ") ...");
+        m_progress->setMaximum(static_cast<int>(
+            byNodes ? limits.nodes : static_cast<std::uint64_t>(limits.softMillis)));
+        m_progress->setStatus("Thinking (" + std::string(settingsOf(m_level).name) + ") ...");
     }
     const SearchResult found = m_search.search(
         *root, limits,
-        [this](const SearchInfo& info) {
+        [this, byNodes](const SearchInfo& info) {
             if (m_progress)
-                m_progress->setValue(static_cast<int>(info.millis));
+                m_progress->setValue(static_cast<int>(
+                    byNodes ? info.nodes : static_cast<std::uint64_t>(info.millis)));
         },
-        wanted);
+        [this, turn] { return isWanted(turn); });
     result.info = found.info;
-    if (found.move != 0 && wanted())
+    // A stopped search still answers with its best move so far; the game drops the answer to
+    // a turn it has moved past.
+    if (found.move != 0)
         result.move = SearchBoard::toRulesMove(*board, side, found.move);
     return result;
 }
