@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ai/Minimax.h"
+#include "ai/strong/StrongPlayer.h"
 #include "boards/Gothic.h"
 #include "boards/StandardBoard.h"
 #include "core/Game.h"
@@ -19,6 +20,23 @@
 #include "gui/StatusBar.h"
 
 namespace chess::gui {
+
+namespace {
+
+    // A remembered level by name; Standard for none or one this version does not know.
+    ai::strong::Level rememberedLevel(const QString& key)
+    {
+        const std::string name = settings::value(key, QString()).toString().toStdString();
+        return ai::strong::levelFromName(name).value_or(ai::strong::Level::STANDARD);
+    }
+
+    QString levelName(ai::strong::Level level)
+    {
+        const std::string_view name = ai::strong::settingsOf(level).name;
+        return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+    }
+
+} // namespace
 
 NewGame::NewGame(ChessFrame& owner)
     : QDialog(&owner)
@@ -34,6 +52,8 @@ NewGame::NewGame(ChessFrame& owner)
     setWindowTitle(QStringLiteral("New game"));
     setWindowIcon(applicationIcon());
     setModal(true);
+    m_whitePanel->setLevel(rememberedLevel(settings::WHITE_LEVEL));
+    m_blackPanel->setLevel(rememberedLevel(settings::BLACK_LEVEL));
     if (settings::value(settings::BOARD, "chess").toString() == "gothic")
         m_boardPanel->gothicChoice()->setChecked(true);
 
@@ -79,14 +99,16 @@ NewGame::~NewGame() = default;
 void NewGame::actionPerformed(const QString& command)
 {
     if (command == QLatin1String("OK")) {
-        m_white = createPlayer(m_whitePanel->getPlayer());
-        m_black = createPlayer(m_blackPanel->getPlayer());
+        m_white = createPlayer(m_whitePanel->getPlayer(), m_whitePanel->getLevel());
+        m_black = createPlayer(m_blackPanel->getPlayer(), m_blackPanel->getLevel());
         m_board = m_given ? std::move(m_given) : createBoard(m_boardPanel->getBoard());
         // The next dialog opens with these choices.
         settings::setValue(
             settings::WHITE_PLAYER, QString::fromStdString(m_whitePanel->getPlayer()));
         settings::setValue(
             settings::BLACK_PLAYER, QString::fromStdString(m_blackPanel->getPlayer()));
+        settings::setValue(settings::WHITE_LEVEL, levelName(m_whitePanel->getLevel()));
+        settings::setValue(settings::BLACK_LEVEL, levelName(m_blackPanel->getLevel()));
         if (m_boardPanel->isEnabled()) // not a choice when the board was given
             settings::setValue(settings::BOARD, QString::fromStdString(m_boardPanel->getBoard()));
         accept();
@@ -118,6 +140,13 @@ std::shared_ptr<Player> NewGame::createPlayer(std::string_view name)
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<Player> NewGame::createPlayer(std::string_view name, ai::strong::Level level)
+{
+    if (name == "computer" && level != ai::strong::Level::STANDARD)
+        return std::make_shared<ai::strong::StrongPlayer>(&m_parent.getProgress(), level);
+    return createPlayer(name);
 }
 
 std::unique_ptr<Board> NewGame::createBoard(std::string_view name)

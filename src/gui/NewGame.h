@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "ai/strong/Level.h"
+
 class QPushButton;
 
 namespace chess {
@@ -19,8 +21,9 @@ class BoardSelector;
 class ChessFrame;
 class PlayerSelector;
 
-// The modal "New game" dialog: a player for each side and the game type. It opens centred over
-// the window with the choices last confirmed with "OK". Event thread only.
+// The modal "New game" dialog: a player for each side, with a level for a computer side, and
+// the game type. It opens centred over the window with the choices last confirmed with "OK".
+// Event thread only.
 class NewGame : public QDialog
 {
 public:
@@ -48,6 +51,9 @@ public:
     // "human": the window's board view; "computer": a new computer player that reports to the
     // window's status bar; anything else (or an unusable engine configuration): none.
     std::shared_ptr<Player> createPlayer(std::string_view name);
+    // The same, with the computer at `level`: Standard gives the computer player above, the
+    // other levels the strong player, reporting to the same status bar.
+    std::shared_ptr<Player> createPlayer(std::string_view name, ai::strong::Level level);
     // "chess": a standard board; "gothic": a Gothic board; anything else: none.
     static std::unique_ptr<Board> createBoard(std::string_view name);
 

@@ -12,6 +12,9 @@ namespace settings {
 
     inline const QString WHITE_PLAYER = QStringLiteral("newGame/white"); // "human" or "computer"
     inline const QString BLACK_PLAYER = QStringLiteral("newGame/black");
+    // A computer side's level by name: "Standard", "Easy", "Medium", "Hard" or "Strongest".
+    inline const QString WHITE_LEVEL = QStringLiteral("newGame/whiteLevel");
+    inline const QString BLACK_LEVEL = QStringLiteral("newGame/blackLevel");
     inline const QString BOARD = QStringLiteral("newGame/board"); // "chess" or "gothic"
     inline const QString FLIPPED = QStringLiteral("view/flipped");
     inline const QString MOVE_LIST = QStringLiteral("view/moveList");

@@ -1,5 +1,6 @@
 #include "gui/NewGame.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "ai/Minimax.h"
+#include "ai/strong/StrongPlayer.h"
 #include "boards/Notation.h"
 #include "core/Board.h"
 #include "core/Game.h"
@@ -144,10 +146,86 @@ TEST_F(NewGameTest, CancelAndClosingGiveNoGame)
     EXPECT_FALSE(closed.getGame());
 }
 
+TEST_F(NewGameTest, EachComputerSideHasALevelThatIsRemembered)
+{
+    using ai::strong::Level;
+    {
+        NewGame dialog(frame);
+        for (PlayerSelector* panel : { &dialog.whitePanel(), &dialog.blackPanel() }) {
+            QStringList names;
+            for (int i = 0; i < panel->levelChoice()->count(); ++i)
+                names << panel->levelChoice()->itemText(i);
+            EXPECT_EQ(names, QStringList({ "Standard", "Easy", "Medium", "Hard", "Strongest" }));
+            EXPECT_EQ(panel->levelChoice()->currentText(), "Standard");
+        }
+        // A level is a computer's: it can be chosen only while "Computer" is.
+        EXPECT_FALSE(dialog.whitePanel().levelChoice()->isEnabled());
+        EXPECT_TRUE(dialog.blackPanel().levelChoice()->isEnabled());
+        dialog.whitePanel().computerChoice()->click();
+        dialog.blackPanel().humanChoice()->click();
+        EXPECT_TRUE(dialog.whitePanel().levelChoice()->isEnabled());
+        EXPECT_FALSE(dialog.blackPanel().levelChoice()->isEnabled());
+    }
+
+    struct Case
+    {
+        const char* name;
+        bool whiteHuman;
+        const char* whiteLevel;
+        const char* blackLevel;
+    };
+    const Case cases[] = {
+        { "easy against the standard computer", false, "Easy", "Standard" },
+        { "human (hard kept for later) against the strongest", true, "Hard", "Strongest" },
+        { "medium against hard", false, "Medium", "Hard" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewGame dialog(frame);
+        (c.whiteHuman ? dialog.whitePanel().humanChoice() : dialog.whitePanel().computerChoice())
+            ->click();
+        dialog.blackPanel().computerChoice()->click();
+        QComboBox* white = dialog.whitePanel().levelChoice();
+        QComboBox* black = dialog.blackPanel().levelChoice();
+        white->setCurrentIndex(white->findText(c.whiteLevel));
+        black->setCurrentIndex(black->findText(c.blackLevel));
+        dialog.open();
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+
+        // Standard is the specified computer player, the other levels the strong one.
+        auto levelOf = [](const std::shared_ptr<Player>& player) -> std::string {
+            if (const auto* strong = dynamic_cast<ai::strong::StrongPlayer*>(player.get()))
+                return std::string(ai::strong::settingsOf(strong->level()).name);
+            return dynamic_cast<ai::Minimax*>(player.get()) ? "Standard" : "human";
+        };
+        EXPECT_EQ(levelOf(dialog.getWhite()), c.whiteHuman ? "human" : c.whiteLevel);
+        EXPECT_EQ(levelOf(dialog.getBlack()), c.blackLevel);
+
+        NewGame next(frame);
+        EXPECT_EQ(next.whitePanel().levelChoice()->currentText(), c.whiteLevel);
+        EXPECT_EQ(next.blackPanel().levelChoice()->currentText(), c.blackLevel);
+        EXPECT_EQ(next.whitePanel().levelChoice()->isEnabled(), !c.whiteHuman);
+    }
+
+    // "Cancel" keeps the last confirmed levels; a level this version does not know opens as
+    // Standard.
+    NewGame cancelled(frame);
+    cancelled.blackPanel().setLevel(Level::EASY);
+    cancelled.open();
+    QTest::mouseClick(cancelled.cancelButton(), Qt::LeftButton);
+    settings::setValue(settings::WHITE_LEVEL, "Grandmaster");
+    NewGame next(frame);
+    EXPECT_EQ(next.whitePanel().getLevel(), Level::STANDARD);
+    EXPECT_EQ(next.blackPanel().getLevel(), Level::HARD);
+}
+
 TEST_F(NewGameTest, UnknownNamesMakeNothing)
 {
     NewGame dialog(frame);
     EXPECT_FALSE(dialog.createPlayer("wizard"));
+    EXPECT_FALSE(dialog.createPlayer("wizard", ai::strong::Level::HARD));
+    const Player* view = &frame.getBoardPanel();
+    EXPECT_EQ(dialog.createPlayer("human", ai::strong::Level::HARD).get(), view);
     EXPECT_FALSE(NewGame::createBoard("checkers"));
     EXPECT_EQ(NewGame::createBoard("gothic")->kind(), BoardKind::GOTHIC);
 }

@@ -1,0 +1,171 @@
+// The strong computer player in the window: chosen in the New Game dialog, named on the status
+// line while it thinks, and stopped at once by Undo and New Game.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
+#include "ai/strong/StrongPlayer.h"
+#include "boards/StandardBoard.h"
+#include "core/Game.h"
+#include "gui/BoardPanel.h"
+#include "gui/BoardSelector.h"
+#include "gui/ChessFrame.h"
+#include "gui/MenuHandler.h"
+#include "gui/NewGame.h"
+#include "gui/PlayerSelector.h"
+#include "gui/Settings.h"
+
+// A namespace per test file keeps helpers of the same name apart.
+namespace chess::gui::computer_level_test {
+
+using test::release;
+using test::waitFor;
+
+// Every status text of the game and of the computer player, in order, passed on to the window.
+class StatusLog
+{
+public:
+    void add(const std::string& text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_texts.push_back(text);
+    }
+    std::vector<std::string> texts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+};
+
+class RecordingFrame : public ChessFrame
+{
+public:
+    void setStatus(const std::string& status) override
+    {
+        log.add(status);
+        ChessFrame::setStatus(status);
+    }
+    StatusLog log;
+};
+
+class TeeStatus : public StatusDisplay
+{
+public:
+    TeeStatus(StatusDisplay& target, StatusLog& log)
+        : m_target(target)
+        , m_log(log)
+    {}
+    void setStatus(const std::string& text) override
+    {
+        m_log.add(text);
+        m_target.setStatus(text);
+    }
+    void setValue(int value) override { m_target.setValue(value); }
+    int getValue() const override { return m_target.getValue(); }
+    void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
+
+private:
+    StatusDisplay& m_target;
+    StatusLog& m_log;
+};
+
+// Answers the next New Game dialog: a human White against a computer Black at `level`, on the
+// standard board.
+void answerDialog(const char* level)
+{
+    QTimer::singleShot(0, [level] {
+        auto* dialog = dynamic_cast<NewGame*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->boardPanel().standardChoice()->click();
+        dialog->whitePanel().humanChoice()->click();
+        dialog->blackPanel().computerChoice()->click();
+        QComboBox* levels = dialog->blackPanel().levelChoice();
+        levels->setCurrentIndex(levels->findText(QLatin1String(level)));
+        dialog->okButton()->click();
+    });
+}
+
+void playE4(BoardPanel& view)
+{
+    ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+    release(view, Position(4, 1));
+    release(view, Position(4, 3));
+}
+
+TEST(ComputerLevel, AStrongComputerAnswersAndTheStatusNamesItsLevel)
+{
+    RecordingFrame frame;
+    TeeStatus tee(frame.getProgress(), frame.log);
+    BoardPanel& view = frame.getBoardPanel();
+    auto easy = std::make_shared<ai::strong::StrongPlayer>(&tee, ai::strong::Level::EASY);
+    frame.startGame(
+        Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(), easy));
+    const auto game = frame.getGame();
+    playE4(view);
+    ASSERT_TRUE(waitFor([&] { return game->getBoard().moveCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+
+    EXPECT_EQ(frame.log.texts(),
+        (std::vector<std::string> {
+            "White's turn.", "Black's turn.", "Thinking (Easy) ...", "White's turn." }));
+    EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
+    EXPECT_EQ(frame.getProgress().getValue(), 0); // emptied for the human's turn
+    EXPECT_EQ(view.getBoard().moveCount(), 2); // the human's turn shows the reply
+    frame.exit();
+}
+
+// "Strongest" thinks for 3 s a move; Undo and New Game end its search at once, from the dialog
+// onwards as a user meets it, and its move is never played.
+TEST(ComputerLevel, UndoAndNewGameStopAStrongSearchAtOnce)
+{
+    settings::clear();
+    ChessFrame frame;
+    BoardPanel& view = frame.getBoardPanel();
+    answerDialog("Strongest");
+    frame.newGame();
+    const auto game = frame.getGame();
+    ASSERT_TRUE(game);
+    playE4(view);
+    ASSERT_TRUE(
+        waitFor([&] { return frame.getProgress().getStatus() == "Thinking (Strongest) ..."; }));
+
+    QElapsedTimer timer;
+    timer.start();
+    frame.getMenuHandler().actionPerformed("Undo");
+    game->join(); // the turn thread of the search
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(game->getBoard().moveCount(), 0);
+    EXPECT_EQ(view.getMode(), BoardPanel::Mode::PLAYER);
+    EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
+
+    playE4(view);
+    ASSERT_TRUE(
+        waitFor([&] { return frame.getProgress().getStatus() == "Thinking (Strongest) ..."; }));
+    timer.restart();
+    answerDialog("Easy");
+    frame.newGame();
+    ASSERT_NE(frame.getGame(), game);
+    EXPECT_TRUE(game->isDone());
+    // The window's reaper joins the old game; once its search has ended only the test holds it.
+    EXPECT_TRUE(waitFor([&] { return game.use_count() == 1; }, 1000));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(game->getBoard().moveCount(), 1);
+    frame.exit();
+}
+
+} // namespace chess::gui::computer_level_test
