@@ -63,9 +63,11 @@ NewGame::NewGame(ChessFrame& owner)
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
-    columns->addWidget(m_whitePanel);
-    columns->addWidget(m_blackPanel);
-    columns->addWidget(m_boardPanel);
+    // The player columns are taller, with their level under "Computer": the game type's choices
+    // stay level with the players' rather than centred beside them.
+    columns->addWidget(m_whitePanel, 0, Qt::AlignTop);
+    columns->addWidget(m_blackPanel, 0, Qt::AlignTop);
+    columns->addWidget(m_boardPanel, 0, Qt::AlignTop);
     content->addLayout(columns);
 
     auto* buttons = new QHBoxLayout;

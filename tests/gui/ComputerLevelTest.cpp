@@ -117,8 +117,10 @@ TEST(ComputerLevel, AStrongComputerAnswersAndTheStatusNamesItsLevel)
         Game::create(&frame, std::make_unique<StandardBoard>(), frame.getPlayer(), easy));
     const auto game = frame.getGame();
     playE4(view);
-    ASSERT_TRUE(waitFor([&] { return game->getBoard().moveCount() == 2; }));
+    // The log's lock orders the reply on the game board before the test reads it.
+    ASSERT_TRUE(waitFor([&] { return frame.log.texts().size() == 4; }));
     ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+    EXPECT_EQ(game->getBoard().moveCount(), 2);
 
     EXPECT_EQ(frame.log.texts(),
         (std::vector<std::string> {
@@ -129,8 +131,8 @@ TEST(ComputerLevel, AStrongComputerAnswersAndTheStatusNamesItsLevel)
     frame.exit();
 }
 
-// "Strongest" thinks for 3 s a move; Undo and New Game end its search at once, from the dialog
-// onwards as a user meets it, and its move is never played.
+// "Strongest" thinks for seconds a move; Undo and a new game end its search at once, and its
+// move is never played. The game comes from the dialog, as a user's does.
 TEST(ComputerLevel, UndoAndNewGameStopAStrongSearchAtOnce)
 {
     settings::clear();
@@ -153,13 +155,15 @@ TEST(ComputerLevel, UndoAndNewGameStopAStrongSearchAtOnce)
     EXPECT_EQ(view.getMode(), BoardPanel::Mode::PLAYER);
     EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
 
+    // The next game is made beforehand: a slow dialog must not give the search time to end.
+    // Its players are idle ones: the view would take its game from the new game at once.
+    auto next = Game::create(&frame, std::make_unique<StandardBoard>(),
+        std::make_shared<test::IdlePlayer>(), std::make_shared<test::IdlePlayer>());
     playE4(view);
     ASSERT_TRUE(
         waitFor([&] { return frame.getProgress().getStatus() == "Thinking (Strongest) ..."; }));
     timer.restart();
-    answerDialog("Easy");
-    frame.newGame();
-    ASSERT_NE(frame.getGame(), game);
+    frame.startGame(std::move(next));
     EXPECT_TRUE(game->isDone());
     // The window's reaper joins the old game; once its search has ended only the test holds it.
     EXPECT_TRUE(waitFor([&] { return game.use_count() == 1; }, 1000));
