@@ -117,8 +117,11 @@ namespace {
     std::string lineOf(const Board& board)
     {
         std::string line;
-        for (const Move& move : board.history())
-            line += (line.empty() ? "" : " ") + moveText(move);
+        for (const Move& move : board.history()) {
+            if (!line.empty())
+                line += ' ';
+            line += moveText(move);
+        }
         return line;
     }
 
