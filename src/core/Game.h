@@ -80,6 +80,8 @@ public:
     Side sideToMove() const;
     // Whether a person plays `side`.
     bool isHuman(Side side) const { return playerOf(side).isHuman(); }
+    // Who plays `side`, to describe it (a saved game names the computer's level).
+    const Player& getPlayer(Side side) const { return playerOf(side); }
 
 private:
     Game(GameDisplay* display, std::unique_ptr<Board> board, std::shared_ptr<Player> white,

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,17 @@ TEST(ComputerLevel, AStrongComputerAnswersAndTheStatusNamesItsLevel)
     EXPECT_EQ(frame.getProgress().getStatus(), "White's turn.");
     EXPECT_EQ(frame.getProgress().getValue(), 0); // emptied for the human's turn
     EXPECT_EQ(view.getBoard().moveCount(), 2); // the human's turn shows the reply
+
+    // A saved game names the level; the human and the classic computer keep their names.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("game.pgn"));
+    ASSERT_TRUE(frame.saveGameFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("[White \"Human\"]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("[Black \"Computer (Easy)\"]"))) << text.toStdString();
     frame.exit();
 }
 
