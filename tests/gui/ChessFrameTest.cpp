@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
+#include "StatusRecording.h"
 #include "ai/Minimax.h"
 #include "boards/Gothic.h"
 #include "boards/Notation.h"
@@ -32,61 +33,11 @@ namespace chess::gui::chess_frame_test {
 using test::messageBoxAnswer;
 using test::ModalAnswers;
 using test::newGameAnswer;
+using test::RecordingFrame;
 using test::release;
+using test::StatusLog;
+using test::TeeStatus;
 using test::waitFor;
-
-// Keeps every status text the game and the computer player show, in order.
-class StatusLog
-{
-public:
-    void add(const std::string& text)
-    {
-        std::lock_guard lock(m_mutex);
-        m_texts.push_back(text);
-    }
-    std::vector<std::string> texts() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_texts;
-};
-
-class RecordingFrame : public ChessFrame
-{
-public:
-    void setStatus(const std::string& status) override
-    {
-        log.add(status);
-        ChessFrame::setStatus(status);
-    }
-    StatusLog log;
-};
-
-// Passes everything on to the window's status bar and logs the texts the player shows.
-class TeeStatus : public StatusDisplay
-{
-public:
-    TeeStatus(StatusDisplay& target, StatusLog& log)
-        : m_target(target)
-        , m_log(log)
-    {}
-    void setStatus(const std::string& text) override
-    {
-        m_log.add(text);
-        m_target.setStatus(text);
-    }
-    void setValue(int value) override { m_target.setValue(value); }
-    int getValue() const override { return m_target.getValue(); }
-    void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
-
-private:
-    StatusDisplay& m_target;
-    StatusLog& m_log;
-};
 
 std::shared_ptr<ai::Minimax> computer(StatusDisplay* status, int depth)
 {

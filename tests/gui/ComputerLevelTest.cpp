@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
+#include "StatusRecording.h"
 #include "ai/strong/StrongPlayer.h"
 #include "boards/StandardBoard.h"
 #include "core/Game.h"
@@ -31,60 +32,11 @@
 // A namespace per test file keeps helpers of the same name apart.
 namespace chess::gui::computer_level_test {
 
+using test::RecordingFrame;
 using test::release;
+using test::StatusLog;
+using test::TeeStatus;
 using test::waitFor;
-
-// Every status text of the game and of the computer player, in order, passed on to the window.
-class StatusLog
-{
-public:
-    void add(const std::string& text)
-    {
-        std::lock_guard lock(m_mutex);
-        m_texts.push_back(text);
-    }
-    std::vector<std::string> texts() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_texts;
-};
-
-class RecordingFrame : public ChessFrame
-{
-public:
-    void setStatus(const std::string& status) override
-    {
-        log.add(status);
-        ChessFrame::setStatus(status);
-    }
-    StatusLog log;
-};
-
-class TeeStatus : public StatusDisplay
-{
-public:
-    TeeStatus(StatusDisplay& target, StatusLog& log)
-        : m_target(target)
-        , m_log(log)
-    {}
-    void setStatus(const std::string& text) override
-    {
-        m_log.add(text);
-        m_target.setStatus(text);
-    }
-    void setValue(int value) override { m_target.setValue(value); }
-    int getValue() const override { return m_target.getValue(); }
-    void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
-
-private:
-    StatusDisplay& m_target;
-    StatusLog& m_log;
-};
 
 // Answers the next New Game dialog: a human White against a computer Black at `level`, on the
 // standard board.
