@@ -65,14 +65,8 @@ std::vector<EngineOption> MinimaxBrain::options() const
 
 std::optional<std::string> MinimaxBrain::setOption(std::string_view name, std::string_view value)
 {
-    const auto spin = [&](int min, int max, int& target) -> std::optional<std::string> {
-        const std::optional<std::int64_t> number = parseInteger(value, min, max);
-        if (!number) {
-            return std::string(name) + " must be an integer from " + std::to_string(min) + " to "
-                + std::to_string(max) + ", not '" + echo(value) + "'";
-        }
-        target = static_cast<int>(*number);
-        return std::nullopt;
+    const auto spin = [&](int min, int max, int& target) {
+        return setSpinOption(name, value, min, max, target);
     };
     if (sameName(name, THREADS))
         return spin(1, MAX_THREADS, m_threads);

@@ -74,4 +74,16 @@ std::string echo(std::string_view text)
     return safe;
 }
 
+std::optional<std::string> setSpinOption(
+    std::string_view name, std::string_view value, int min, int max, int& target)
+{
+    const std::optional<std::int64_t> number = parseInteger(value, min, max);
+    if (!number) {
+        return std::string(name) + " must be an integer from " + std::to_string(min) + " to "
+            + std::to_string(max) + ", not '" + echo(value) + "'";
+    }
+    target = static_cast<int>(*number);
+    return std::nullopt;
+}
+
 } // namespace chess::protocols

@@ -24,4 +24,9 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 std::string echo(std::string_view text);
 inline constexpr std::size_t MAX_ECHO = 80;
 
+// Sets a spin option from its text: `target` takes the integer if it lies in [min, max];
+// otherwise it keeps its value and the answer is the one-line error naming the option.
+std::optional<std::string> setSpinOption(
+    std::string_view name, std::string_view value, int min, int max, int& target);
+
 } // namespace chess::protocols
