@@ -20,6 +20,9 @@ namespace {
         return last.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
+    // The game whose turn thread this is, if it is one: join() from there would wait for itself.
+    thread_local const Game* t_turnThreadOf = nullptr;
+
 } // namespace
 
 std::shared_ptr<Game> Game::create(GameDisplay* display, std::unique_ptr<Board> board,
@@ -108,13 +111,23 @@ std::uint64_t Game::owePendingSwitch()
 void Game::startTurnThread(std::uint64_t ticket)
 {
     std::lock_guard lock(m_mutex);
+    ++m_runningTurnThreads;
     m_lastThread = std::thread(
         [self = shared_from_this(), previous = std::move(m_lastThread), ticket]() mutable {
+            t_turnThreadOf = self.get();
             // The previous turn thread has handed over its turn and is ending, or has ended.
             if (previous.joinable())
                 previous.join();
             self->switchTurns(ticket);
+            self->turnThreadDone();
         });
+}
+
+void Game::turnThreadDone()
+{
+    std::lock_guard lock(m_mutex);
+    --m_runningTurnThreads;
+    m_turnThreadsIdle.notify_all();
 }
 
 void Game::switchTurns(std::optional<std::uint64_t> ticket)
@@ -347,20 +360,22 @@ void Game::stopPlayers()
 
 void Game::join()
 {
-    for (;;) {
-        std::thread newest;
-        {
-            std::lock_guard lock(m_mutex);
-            newest = std::move(m_lastThread);
+    std::thread newest;
+    {
+        std::unique_lock lock(m_mutex);
+        if (t_turnThreadOf != this) {
+            m_turnThreadsIdle.wait(lock, [this] { return m_runningTurnThreads == 0; });
         }
-        if (!newest.joinable())
-            return;
-        if (newest.get_id() == std::this_thread::get_id()) {
-            newest.detach(); // called from a turn thread after all: it ends on its own
-            return;
-        }
-        newest.join();
+        newest = std::move(m_lastThread);
     }
+    if (!newest.joinable())
+        return;
+    if (newest.get_id() == std::this_thread::get_id())
+        newest.detach(); // called from a turn thread after all: it ends on its own
+    else if (t_turnThreadOf != this)
+        newest.join();
+    else
+        newest.detach(); // a later turn thread waits for this one: it cannot be waited for here
 }
 
 void Game::notifyListeners()

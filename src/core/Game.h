@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -113,6 +114,8 @@ private:
     // Marks a turn switch as owed and returns its ticket; with the lock held.
     std::uint64_t owePendingSwitch();
     void startTurnThread(std::uint64_t ticket);
+    // A turn thread is through its switch; with the lock not held.
+    void turnThreadDone();
     // Flips the side, shows the turn and activates its player with a fresh copy. A turn thread
     // passes the ticket it was started with and does nothing once an undo has taken its place.
     void switchTurns(std::optional<std::uint64_t> ticket);
@@ -140,6 +143,10 @@ private:
     // The newest turn thread; each new one joins its predecessor first, so join() need only
     // follow the chain.
     std::thread m_lastThread;
+    // Turn threads started and not yet through their switch. join() takes the newest thread only
+    // once none is, or it would cut the chain by which the next thread waits for the last.
+    int m_runningTurnThreads = 0;
+    std::condition_variable m_turnThreadsIdle;
     std::atomic<bool> m_done { false };
 };
 
