@@ -128,22 +128,28 @@ void CodeBoard::noteKingArrives(std::uint8_t code, int cell)
     }
 }
 
+void CodeBoard::toggleBits(std::size_t from, std::size_t to, std::uint8_t mover,
+    std::uint8_t captured, int capturedCountChange)
+{
+    const SquareBits f = bitOf(from);
+    const SquareBits t = bitOf(to);
+    m_sideBits[slot(sideOf(mover))] ^= f | t;
+    m_kindBits[static_cast<std::size_t>(SquareCode::kindOf(mover))] ^= f | t;
+    if (captured != SquareCode::EMPTY) {
+        const std::size_t s = slot(sideOf(captured));
+        const auto k = static_cast<std::size_t>(SquareCode::kindOf(captured));
+        m_sideBits[s] ^= t;
+        m_kindBits[k] ^= t;
+        m_pieceCount[s][k] += capturedCountChange;
+    }
+}
+
 void CodeBoard::relocate(std::size_t from, std::size_t to, std::uint8_t mover)
 {
     const std::uint8_t captured = m_cells[to];
     if (m_hasBits) {
-        const SquareBits f = SquareBits { 1 } << m_bitOf[from];
-        const SquareBits t = SquareBits { 1 } << m_bitOf[to];
-        m_sideBits[slot(sideOf(mover))] ^= f | t;
-        m_kindBits[static_cast<std::size_t>(SquareCode::kindOf(mover))] ^= f | t;
-        if (captured != SquareCode::EMPTY) {
-            const std::size_t s = slot(sideOf(captured));
-            const auto k = static_cast<std::size_t>(SquareCode::kindOf(captured));
-            m_sideBits[s] ^= t;
-            m_kindBits[k] ^= t;
-            --m_pieceCount[s][k];
-        }
-        m_movedBits = (m_movedBits & ~f) | t;
+        toggleBits(from, to, mover, captured, -1);
+        m_movedBits = (m_movedBits & ~bitOf(from)) | bitOf(to);
     }
     m_cells[from] = SquareCode::EMPTY;
     m_moved[from] = 0;
@@ -155,22 +161,12 @@ void CodeBoard::restore(std::size_t from, std::size_t to, std::uint8_t mover, co
 {
     const std::uint8_t captured = undo.captured;
     if (m_hasBits) {
-        const SquareBits f = SquareBits { 1 } << m_bitOf[from];
-        const SquareBits t = SquareBits { 1 } << m_bitOf[to];
-        m_sideBits[slot(sideOf(mover))] ^= f | t;
-        m_kindBits[static_cast<std::size_t>(SquareCode::kindOf(mover))] ^= f | t;
-        if (captured != SquareCode::EMPTY) {
-            const std::size_t s = slot(sideOf(captured));
-            const auto k = static_cast<std::size_t>(SquareCode::kindOf(captured));
-            m_sideBits[s] ^= t;
-            m_kindBits[k] ^= t;
-            ++m_pieceCount[s][k];
-        }
-        m_movedBits &= ~(f | t);
+        toggleBits(from, to, mover, captured, +1);
+        m_movedBits &= ~(bitOf(from) | bitOf(to));
         if (undo.moverMoved)
-            m_movedBits |= f;
+            m_movedBits |= bitOf(from);
         if (undo.capturedMoved)
-            m_movedBits |= t;
+            m_movedBits |= bitOf(to);
     }
     m_cells[from] = mover;
     m_moved[from] = undo.moverMoved;

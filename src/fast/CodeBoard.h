@@ -147,8 +147,7 @@ private:
     void put(std::size_t cell, std::uint8_t code, std::uint8_t moved)
     {
         if (m_hasBits) {
-            const int bit = m_bitOf[cell];
-            const SquareBits one = SquareBits { 1 } << bit;
+            const SquareBits one = bitOf(cell);
             const std::uint8_t old = m_cells[cell];
             if (old != SquareCode::EMPTY) {
                 const std::size_t s = (old & SquareCode::WHITE) ? 0 : 1;
@@ -170,6 +169,12 @@ private:
         m_moved[cell] = moved;
     }
     // A piece from `from` onto `to` (taking what stands there), and back.
+    // The bit sets of a move of `mover` from `from` to `to` taking `captured` (or EMPTY), made or
+    // taken back: both toggle the same bits; the captured piece's count changes by the last
+    // argument.
+    void toggleBits(std::size_t from, std::size_t to, std::uint8_t mover, std::uint8_t captured,
+        int capturedCountChange);
+    SquareBits bitOf(std::size_t cell) const { return SquareBits { 1 } << m_bitOf[cell]; }
     void relocate(std::size_t from, std::size_t to, std::uint8_t mover);
     void restore(std::size_t from, std::size_t to, std::uint8_t mover, const Undo& undo);
     void noteKingLeaves(std::uint8_t code);
