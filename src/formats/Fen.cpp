@@ -173,7 +173,9 @@ namespace {
                         found = &letter;
                 }
                 if (!found)
-                    return fail("unknown piece " + quoted(std::string_view(&text[i], 1)), column);
+                    return fail(
+                        "unknown piece " + quoted(text.substr(i, characterSize(text.substr(i)))),
+                        column);
                 if (x >= 10)
                     return fail("rank " + std::to_string(HEIGHT - rank) + " is too long", column);
                 pieces.push_back({ Position(x, HEIGHT - 1 - rank), found->kind, side });

@@ -1,0 +1,82 @@
+#include "formats/Quote.h"
+
+#include <gtest/gtest.h>
+
+namespace chess::formats {
+namespace {
+
+    // Whether the text is well-formed UTF-8 holding no line break of any kind.
+    bool isOneLineOfUtf8(std::string_view text)
+    {
+        std::u32string points;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const int length = lead < 0x80 ? 1
+                : lead >> 5 == 6           ? 2
+                : lead >> 4 == 14          ? 3
+                : lead >> 3 == 30          ? 4
+                                           : 0;
+            if (length == 0 || i + length > text.size())
+                return false;
+            char32_t point = length == 1 ? lead : lead & (0x7f >> length);
+            for (int k = 1; k < length; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                if (next >> 6 != 2)
+                    return false;
+                point = point << 6 | (next & 0x3f);
+            }
+            const char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+            if (point < least[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)
+                || point == '\n' || point == '\r' || point == 0x85 || point == 0x2028
+                || point == 0x2029)
+                return false;
+            i += length;
+        }
+        return true;
+    }
+
+    TEST(Quote, MakesOneLineOfValidUtf8AndCutsBetweenCharacters)
+    {
+        struct Case
+        {
+            std::string text;
+            std::size_t limit;
+            const char* quoted;
+        };
+        const Case cases[] = {
+            { "e4\te5\n\"x\"\\", 60, R"("e4\te5\n\"x\"\\")" },
+            { "Réti", 60, "\"Réti\"" },
+            // The limit falls inside the two bytes of "é" and inside the four of the emoji.
+            { "Réti", 2, "\"R\"..." },
+            { "ab\xF0\x9F\x98\x80z", 4, "\"ab\"..." },
+            { "ab\xF0\x9F\x98\x80z", 6, "\"ab\xF0\x9F\x98\x80\"..." },
+            // Line and paragraph separators and the next-line control break lines too.
+            { "a\xE2\x80\xA8"
+              "b\xE2\x80\xA9"
+              "c\xC2\x85",
+                60, R"("a\u2028b\u2029c\u0085")" },
+            // Bytes that are not UTF-8: stray, cut short, overlong, a surrogate, past U+10FFFF.
+            { "\x80\xFF", 60, R"("\x80\xff")" },
+            { "x\xC3", 60, R"("x\xc3")" },
+            { "\xC0\xAF", 60, R"("\xc0\xaf")" },
+            { "\xED\xA0\x80", 60, R"("\xed\xa0\x80")" },
+            { "\xF4\x90\x80\x80", 60, R"("\xf4\x90\x80\x80")" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::string out = quoted(c.text, c.limit);
+            EXPECT_EQ(out, c.quoted);
+            EXPECT_TRUE(isOneLineOfUtf8(out));
+            EXPECT_TRUE(isOneLineOfUtf8(oneLine(c.text)));
+        }
+        EXPECT_EQ(oneLine("line\xE2\x80\xA8"
+                          "break \"é\""),
+            "line\\u2028break \"é\"");
+        // Every cut of a text of mixed widths stays whole.
+        const std::string mixed = "aé€\xF0\x9F\x98\x80\xE2\x80\xA8z";
+        for (std::size_t limit = 0; limit <= mixed.size(); ++limit)
+            EXPECT_TRUE(isOneLineOfUtf8(quoted(mixed, limit))) << limit;
+    }
+
+} // namespace
+} // namespace chess::formats
