@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 
 #include "boards/BoardFactory.h"
@@ -253,13 +254,24 @@ PgnReader::LineState PgnReader::readLine()
         return m_pendingState;
     }
     m_line.clear();
+    m_lineStart = 0;
     std::streambuf* buffer = m_in.rdbuf();
-    if (!buffer)
+    if (!buffer || m_readError)
         return LineState::END;
     bool any = false;
     bool tooLong = false;
     for (;;) {
-        const int c = buffer->sbumpc();
+        int c = 0;
+        // A file buffer throws when read() fails, whatever the stream's exception mask says.
+        try {
+            c = buffer->sbumpc();
+        } catch (const std::system_error& error) {
+            m_readError = error.code().message();
+            return LineState::FAILED;
+        } catch (const std::exception& error) {
+            m_readError = error.what();
+            return LineState::FAILED;
+        }
         if (c == std::char_traits<char>::eof()) {
             if (!any)
                 return LineState::END;
@@ -284,7 +296,7 @@ PgnReader::LineState PgnReader::readLine()
 
 bool PgnReader::startsTags() const
 {
-    std::size_t i = 0;
+    std::size_t i = m_lineStart;
     while (i < m_line.size() && isBlank(m_line[i]))
         ++i;
     return i < m_line.size() && m_line[i] == '[';
@@ -298,18 +310,22 @@ std::optional<Result<PgnGame>> PgnReader::next()
             game.emplace(++m_gameNumber, m_lineNumber);
     };
     bool inComment = false;
-    int depth = 0; // of recursive variations
+    // Of recursive variations. Counted on past the limit, so that the game still ends where its
+    // variations close; each step costs a byte of input, so 64 bits never overflow.
+    std::int64_t depth = 0;
     for (;;) {
         const LineState state = readLine();
         if (state == LineState::END)
             break;
+        if (state == LineState::FAILED)
+            return std::nullopt;
         if (state == LineState::TOO_LONG) {
             start();
             game->fail("line longer than " + std::to_string(MAX_PGN_LINE) + " bytes", m_lineNumber);
             continue;
         }
-        const std::string_view line = m_line;
-        if (!line.empty() && line.front() == '%')
+        const std::string_view line = std::string_view(m_line).substr(m_lineStart);
+        if (m_lineStart == 0 && !line.empty() && line.front() == '%')
             continue;
         if (startsTags()) {
             std::vector<PgnTag> tags;
@@ -326,6 +342,8 @@ std::optional<Result<PgnGame>> PgnReader::next()
                 m_havePending = true;
                 return game->finish(m_lineNumber - 1);
             }
+            // A comment left open between games ends where tags start.
+            inComment = inComment && game;
             start();
             if (malformed)
                 game->fail(*malformed, m_lineNumber);
@@ -351,15 +369,21 @@ std::optional<Result<PgnGame>> PgnReader::next()
             }
             if (c == ';')
                 break;
-            start();
-            game->startMoves();
             if (c == '{') {
+                // A comment between games (after a result on its line) starts none.
+                if (game)
+                    game->startMoves();
                 inComment = true;
                 ++i;
                 continue;
             }
+            start();
+            game->startMoves();
             if (c == '(') {
-                ++depth;
+                if (++depth > MAX_PGN_VARIATION_DEPTH)
+                    game->fail(
+                        "variations nested deeper than " + std::to_string(MAX_PGN_VARIATION_DEPTH),
+                        m_lineNumber);
                 ++i;
                 continue;
             }
@@ -383,8 +407,13 @@ std::optional<Result<PgnGame>> PgnReader::next()
             if (move.empty() || isAnnotation(move))
                 continue;
             if (isResult(move)) {
-                // What follows a result on its line belongs to no game.
+                // What follows the result on its line is read as the next game's start.
                 game->result(move);
+                if (line.find_first_not_of(" \t\v\f", i) != std::string_view::npos) {
+                    m_lineStart += i;
+                    m_pendingState = LineState::OK;
+                    m_havePending = true;
+                }
                 return game->finish(m_lineNumber);
             }
             game->move(move, m_lineNumber);

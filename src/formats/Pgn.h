@@ -39,40 +39,49 @@ struct PgnGame
 inline constexpr std::size_t MAX_PGN_LINE = 1 << 20;
 inline constexpr std::size_t MAX_PGN_TAGS = 256;
 inline constexpr int MAX_PGN_PLIES = 10'000;
+inline constexpr int MAX_PGN_VARIATION_DEPTH = 1'000; // recursive variations inside each other
 
 // Reads games one at a time from a stream, so a file of any number of games needs the memory of
 // one. Tolerates a UTF-8 byte order mark, CRLF line ends, missing tags and a missing result
 // token; skips comments ({...} and ; to the line end), NAGs ($1) and move annotations (!, ?),
-// recursive variations and escape lines (% in the first column). [Variant "gothic"] (any case)
-// selects the Gothic board; [FEN] (with or without [SetUp "1"]) a set-up start. A game that is
-// malformed or has an illegal move yields a ParseError naming the game's number, the line and
-// the move; reading goes on with the next game.
+// recursive variations and escape lines (% in the first column). What follows a result token on
+// its line starts the next game. [Variant "gothic"] (any case) selects the Gothic board; [FEN]
+// (with or without [SetUp "1"]) a set-up start. A game that is malformed or has an illegal move
+// yields a ParseError naming the game's number, the line and the move; reading goes on with the
+// next game. A stream whose reading fails (EIO, a folder) ends the games, and readError() says
+// why; no exception of the stream leaves the reader.
 class PgnReader
 {
 public:
     explicit PgnReader(std::istream& in);
 
-    // The next game or its error; nothing after the last game.
+    // The next game or its error; nothing after the last game or once reading failed.
     std::optional<Result<PgnGame>> next();
     // The number of the game next() returned last, from 1.
     int gameNumber() const { return m_gameNumber; }
+    // Why reading the stream failed ("Input/output error"); nothing while it did not. The game
+    // being read when it failed is not returned.
+    const std::optional<std::string>& readError() const { return m_readError; }
 
 private:
     enum class LineState
     {
         OK,
         END,
-        TOO_LONG
+        TOO_LONG,
+        FAILED
     };
     LineState readLine();
     bool startsTags() const;
 
     std::istream& m_in;
     std::string m_line;
+    std::size_t m_lineStart = 0; // where the unread rest of m_line starts (after a result)
     bool m_havePending = false; // m_line holds a line not yet consumed
     LineState m_pendingState = LineState::OK;
     int m_lineNumber = 0;
     int m_gameNumber = 0;
+    std::optional<std::string> m_readError;
 };
 
 // Every game of a text (for small inputs and tests).

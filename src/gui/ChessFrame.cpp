@@ -302,10 +302,9 @@ bool ChessFrame::openGameFile(const QString& path)
         else if (!firstError)
             firstError = next->error();
     }
-    if (in.bad()) {
+    if (const std::optional<std::string>& error = reader.readError()) {
         fail(title,
-            QStringLiteral("Could not read %1: %2.")
-                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            QStringLiteral("Could not read %1: %2.").arg(path, QString::fromStdString(*error)));
         return false;
     }
     if (games.empty()) {

@@ -1,7 +1,9 @@
 #include "formats/Pgn.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,6 +239,111 @@ namespace {
         }
         EXPECT_EQ(read, 20'000);
         EXPECT_EQ(manyReader.gameNumber(), 20'001);
+    }
+
+    TEST(Pgn, ReadsEveryGameOnAResultsLine)
+    {
+        struct Case
+        {
+            const char* text;
+            std::vector<std::string> results; // of the games read, in order
+            int lastGameMoves;
+            int secondGameLine;
+        };
+        const Case cases[] = {
+            { "1. e4 e5 1-0 1. d4 d5 0-1\n", { "1-0", "0-1" }, 2, 1 },
+            { "1. e4 1/2-1/2 * 1. f3 e5 2. g4 Qh4# 0-1\n", { "1/2-1/2", "*", "0-1" }, 4, 1 },
+            { "1. e4 1-0 [Event \"next\"]\n1. d4 *\n", { "1-0", "*" }, 1, 1 },
+            // A comment or blanks after the result start no game.
+            { "1. e4 1-0 ; resigned\n1. d4 *\n", { "1-0", "*" }, 1, 2 },
+            { "1. e4 1-0 {resigned}  \n1. d4 *\n", { "1-0", "*" }, 1, 2 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::vector<Result<PgnGame>> games = readPgn(c.text);
+            ASSERT_EQ(games.size(), c.results.size());
+            for (std::size_t i = 0; i < games.size(); ++i) {
+                ASSERT_TRUE(games[i]) << games[i].error().message;
+                EXPECT_EQ(games[i]->result, c.results[i]);
+            }
+            EXPECT_EQ(games[1]->line, c.secondGameLine);
+            EXPECT_EQ(games.back()->board->moveCount(), c.lastGameMoves);
+        }
+    }
+
+    TEST(Pgn, BoundsTheDepthOfVariations)
+    {
+        const std::string deep = std::string(MAX_PGN_VARIATION_DEPTH + 1, '(') + "1... e5"
+            + std::string(MAX_PGN_VARIATION_DEPTH + 1, ')');
+        const std::string limit
+            = std::string(MAX_PGN_VARIATION_DEPTH, '(') + std::string(MAX_PGN_VARIATION_DEPTH, ')');
+        const std::vector<Result<PgnGame>> games
+            = readPgn("1. e4 " + deep + " 1-0\n1. e4 " + limit + " e5 *\n1. d4 *\n");
+        ASSERT_EQ(games.size(), 3U);
+        ASSERT_FALSE(games[0]);
+        EXPECT_EQ(games[0].error().message,
+            "game 1, line 1: variations nested deeper than "
+                + std::to_string(MAX_PGN_VARIATION_DEPTH));
+        ASSERT_TRUE(games[1]) << games[1].error().message;
+        EXPECT_EQ(games[1]->board->moveCount(), 2);
+        ASSERT_TRUE(games[2]) << games[2].error().message;
+    }
+
+    // Reading fails after `text`, as a file buffer does when read() fails: it throws.
+    class FailingText : public std::streambuf
+    {
+    public:
+        explicit FailingText(std::string text)
+            : m_text(std::move(text))
+        {
+            setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+        }
+
+    protected:
+        int_type underflow() override
+        {
+            throw std::ios_base::failure(
+                "read failed", std::error_code(EIO, std::generic_category()));
+        }
+
+    private:
+        std::string m_text;
+    };
+
+    TEST(Pgn, AFailedReadIsAnAnswerNotAnException)
+    {
+        // The games before the failure are read; the one it cut off is not returned.
+        FailingText failing("1. e4 *\n1. d4 *\n1. c4");
+        std::istream in(&failing);
+        PgnReader reader(in);
+        int read = 0;
+        while (auto game = reader.next()) {
+            ASSERT_TRUE(*game) << game->error().message;
+            ++read;
+        }
+        EXPECT_EQ(read, 2);
+        ASSERT_TRUE(reader.readError());
+        EXPECT_EQ(*reader.readError(), std::strerror(EIO));
+        EXPECT_FALSE(reader.next());
+
+        // Files that open and then fail at their first read().
+        const std::string folder = ::testing::TempDir();
+        const std::pair<std::string, int> files[]
+            = { { "/proc/self/mem", EIO }, { folder, EISDIR } };
+        for (const auto& [path, error] : files) {
+            SCOPED_TRACE(path);
+            std::ifstream file(path, std::ios::binary);
+            ASSERT_TRUE(file);
+            PgnReader fileReader(file);
+            EXPECT_FALSE(fileReader.next());
+            ASSERT_TRUE(fileReader.readError());
+            EXPECT_EQ(*fileReader.readError(), std::strerror(error));
+        }
+        // A stream that reads well has no error at its end.
+        std::istringstream good("1. e4 *\n");
+        PgnReader goodReader(good);
+        while (goodReader.next()) {}
+        EXPECT_FALSE(goodReader.readError());
     }
 
     // An independent reader accepts what this program writes (standard games only: it does not

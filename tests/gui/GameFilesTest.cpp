@@ -203,6 +203,10 @@ TEST_F(GameFilesTest, FailuresNameTheFileAndTheReasonAndLeaveTheGameAlone)
         { "missing file", [&] { return frame.openGameFile(path("missing.pgn")); },
             path("missing.pgn"), "No such file or directory" },
         { "a folder", [&] { return frame.openGameFile(dir.path()); }, dir.path(), "folder" },
+        // Opens, then fails at its first read().
+        { "a file whose read fails",
+            [&] { return frame.openGameFile(QStringLiteral("/proc/self/mem")); },
+            QStringLiteral("/proc/self/mem"), "Input/output error" },
         { "an illegal move", [&] { return frame.openGameFile(garbage); }, garbage, "Qxf9" },
         { "no game", [&] { return frame.openGameFile(empty); }, empty, "no game" },
         { "save into a missing folder",
