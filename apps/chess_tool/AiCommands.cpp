@@ -1,8 +1,13 @@
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 #include "Commands.h"
 #include "Options.h"
@@ -14,6 +19,8 @@
 #include "core/Game.h"
 #include "core/GameListener.h"
 #include "formats/Pgn.h"
+#include "formats/Quote.h"
+#include "io/StandardOutput.h"
 
 namespace chess::tool {
 
@@ -132,6 +139,59 @@ namespace {
         bool m_capped = false;
     };
 
+    // Selfplay's --pgn file, written a whole game at a time. A failed write (a full disk) cuts
+    // the file back to the end of its last complete game.
+    class GameFile
+    {
+    public:
+        explicit GameFile(const std::string& path)
+            : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+        {}
+        ~GameFile()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        GameFile(const GameFile&) = delete;
+        GameFile& operator=(const GameFile&) = delete;
+
+        bool isOpen() const { return m_fd >= 0; }
+
+        // The reason when the text could not be written whole.
+        std::optional<std::string> append(std::string_view text)
+        {
+            while (!text.empty()) {
+                const ssize_t written = ::write(m_fd, text.data(), text.size());
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0) {
+                    const int error = written < 0 ? errno : EIO;
+                    // Fails harmlessly on what is not a regular file (/dev/full).
+                    [[maybe_unused]] const int cut = ::ftruncate(m_fd, m_complete);
+                    return std::strerror(error);
+                }
+                text.remove_prefix(static_cast<std::size_t>(written));
+                m_size += written;
+            }
+            m_complete = m_size;
+            return std::nullopt;
+        }
+
+        // The reason when closing reports a failed write (a network file system).
+        std::optional<std::string> close()
+        {
+            const int fd = std::exchange(m_fd, -1);
+            if (::close(fd) != 0 && errno != EINTR)
+                return std::strerror(errno);
+            return std::nullopt;
+        }
+
+    private:
+        int m_fd;
+        off_t m_size = 0;
+        off_t m_complete = 0; // the size after the last whole game
+    };
+
 } // namespace
 
 int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
@@ -148,13 +208,20 @@ int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
     std::optional<std::uint64_t> seed;
     if (options.get("seed"))
         seed = static_cast<std::uint64_t>(options.integer("seed", 0, 0, INT64_MAX));
-    std::ofstream pgn;
     const std::optional<std::string> pgnPath = options.get("pgn");
+    std::optional<GameFile> pgn;
     if (pgnPath) {
-        pgn.open(*pgnPath, std::ios::binary | std::ios::trunc);
-        if (!pgn)
+        pgn.emplace(*pgnPath);
+        if (!pgn->isOpen())
             throw UsageError("cannot write '" + *pgnPath + "'");
     }
+    // Ends the run at the first failed write of the PGN: what it holds stays whole.
+    auto cannotWrite = [&](const std::string& reason) {
+        out.flush();
+        std::cerr << "chess-tool: cannot write '" << formats::oneLine(*pgnPath) << "': " << reason
+                  << std::endl;
+        return 1;
+    };
 
     for (int number = 1; number <= games; ++number) {
         std::shared_ptr<Minimax> white = makePlayer(options);
@@ -182,20 +249,22 @@ int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
             = capped || !outcome ? "unfinished" : std::string(outcome->statusText());
         out << "game " << number << ": " << line << '\n';
         out << "result: " << result << " (" << game->getBoard().moveCount() << " moves)\n";
-        if (pgn.is_open()) {
+        if (pgn) {
             const std::string depth = options.get("depth").value_or("4");
             const std::vector<formats::PgnTag> tags = { { "Event", "chess-tool selfplay" },
                 { "Round", std::to_string(number) }, { "White", "Minimax depth " + depth },
                 { "Black", "Minimax depth " + depth } };
             const std::string token
                 = capped || !outcome ? std::string("*") : std::string(outcome->resultToken());
-            pgn << formats::writePgn(game->getBoard(), tags, token) << '\n';
+            if (auto error = pgn->append(formats::writePgn(game->getBoard(), tags, token) + '\n'))
+                return cannotWrite(*error);
         }
+        if (io::outputError() != 0)
+            return 1; // standard output is gone: playing on would only cost time
     }
-    if (pgn.is_open()) {
-        pgn.close();
-        if (!pgn)
-            throw UsageError("cannot write '" + *pgnPath + "'");
+    if (pgn) {
+        if (auto error = pgn->close())
+            return cannotWrite(*error);
     }
     return 0;
 }
@@ -204,6 +273,7 @@ int benchCommand(const std::vector<std::string>& args, std::ostream& out)
 {
     const Options options(args, { "threads" });
     requireNoOperands(options);
+    const int threads = static_cast<int>(options.integer("threads", 0, 1, MAX_THREADS));
     std::uint64_t totalNodes = 0;
     double totalSeconds = 0.0;
     for (const ai::BenchPosition& position : ai::benchSuite()) {
@@ -215,7 +285,7 @@ int benchCommand(const std::vector<std::string>& args, std::ostream& out)
         props["depth"] = std::to_string(BENCH_DEPTH);
         Minimax player(nullptr, props);
         player.setConsole(nullptr);
-        player.setWorkerCount(static_cast<int>(options.integer("threads", 0, 1, MAX_THREADS)));
+        player.setWorkerCount(threads);
         player.setSeed(BENCH_SEED);
 
         const Side side = sideToMove(*board);

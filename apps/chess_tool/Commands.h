@@ -6,8 +6,8 @@
 
 namespace chess::tool {
 
-// Each command writes its whole result to `out` only after it has checked its arguments, so a
-// usage error leaves standard output empty.
+// Each command checks its arguments before it writes its first line, so a usage error leaves
+// standard output empty; from then on it writes each line to `out` as soon as it has it.
 using Command = int (*)(const std::vector<std::string>& args, std::ostream& out);
 
 int movesCommand(const std::vector<std::string>& args, std::ostream& out);

@@ -1,4 +1,7 @@
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include "Commands.h"
 #include "Options.h"
@@ -7,6 +10,7 @@
 #include "formats/Pgn.h"
 #include "formats/Quote.h"
 #include "formats/San.h"
+#include "io/StandardOutput.h"
 
 namespace chess::tool {
 
@@ -60,16 +64,28 @@ int pgnCommand(const std::vector<std::string>& args, std::ostream& out)
     bool failed = false;
     int number = 0;
     for (const std::string& path : options.operands()) {
+        // A file that cannot be read is one line on standard error; the others are still read.
+        auto cannotRead = [&](const std::string& reason) {
+            out.flush();
+            std::cerr << "cannot read '" << formats::oneLine(path)
+                      << "': " << formats::oneLine(reason) << std::endl;
+            failed = true;
+        };
+        errno = 0;
         std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw UsageError("cannot read '" + path + "'");
+        if (!in) {
+            cannotRead(std::strerror(errno != 0 ? errno : ENOENT));
+            continue;
+        }
         formats::PgnReader reader(in);
         while (std::optional<formats::Result<formats::PgnGame>> game = reader.next()) {
+            if (io::outputError() != 0)
+                return 1; // standard output is gone: reading on would only cost time
             ++number;
             out << number << '\t';
             if (!*game) {
                 failed = true;
-                out << "error\t" << path << ": " << game->error().message << '\n';
+                out << "error\t" << formats::oneLine(path) << ": " << game->error().message << '\n';
                 continue;
             }
             formats::PgnGame& read = game->value();
@@ -77,8 +93,8 @@ int pgnCommand(const std::vector<std::string>& args, std::ostream& out)
                 << '\t' << read.board->moveCount() << '\t' << formats::writeFen(*read.board) << '\t'
                 << ruleText(*read.board) << '\n';
         }
-        if (in.bad())
-            throw UsageError("cannot read '" + path + "'");
+        if (const std::optional<std::string>& error = reader.readError())
+            cannotRead(*error);
     }
     return failed ? 2 : 0;
 }

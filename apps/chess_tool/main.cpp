@@ -1,23 +1,22 @@
 // chess-tool: reproducible checks of the rules and the engine from the command line.
 // Positions are a board kind and a move sequence from its starting setup.
 
-#include "Commands.h"
-#include "Options.h"
-
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
+#include "Commands.h"
+#include "Options.h"
 #include "common/StandardOptions.h"
 #include "formats/Quote.h"
 #include "io/StandardOutput.h"
 
 namespace {
 
-const char* const USAGE = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn|think|duel "
-                          "[--variant standard|gothic] [--fen FEN] "
-                          "[--moves \"e2e4 e7e5 ...\"] ...";
+const char* const USAGE
+    = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn|think|duel "
+      "[--variant standard|gothic] [--fen FEN] "
+      "[--moves \"e2e4 e7e5 ...\"] ...";
 
 const std::string HELP = std::string(R"(Usage: chess-tool COMMAND [OPTION]... [DEPTH]
 Check the rules and the computer player of the chess game from the command line.
@@ -76,20 +75,21 @@ int main(int argc, char** argv)
 {
     using namespace chess::tool;
     chess::io::watchStandardOutput("chess-tool");
-    if (const auto status = chess::app::answerStandardOptions(argc, argv, "chess-tool", HELP.c_str()))
+    if (const auto status
+        = chess::app::answerStandardOptions(argc, argv, "chess-tool", HELP.c_str()))
         return *status;
     const std::map<std::string, Command> commands = {
-        {"moves", movesCommand},
-        {"perft", perftCommand},
-        {"eval", evalCommand},
-        {"search", searchCommand},
-        {"selfplay", selfplayCommand},
-        {"bench", benchCommand},
-        {"fen", fenCommand},
-        {"san", sanCommand},
-        {"pgn", pgnCommand},
-        {"think", thinkCommand},
-        {"duel", duelCommand},
+        { "moves", movesCommand },
+        { "perft", perftCommand },
+        { "eval", evalCommand },
+        { "search", searchCommand },
+        { "selfplay", selfplayCommand },
+        { "bench", benchCommand },
+        { "fen", fenCommand },
+        { "san", sanCommand },
+        { "pgn", pgnCommand },
+        { "think", thinkCommand },
+        { "duel", duelCommand },
     };
     if (argc < 2) {
         std::cerr << USAGE << '\n';
@@ -102,11 +102,10 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        // Buffered, so that nothing reaches standard output when a usage error ends the run.
-        std::ostringstream out;
-        const int status = command->second({argv + 2, argv + argc}, out);
-        std::cout << out.str() << std::flush;
-        return status;
+        // Each line goes out as the command has it: a long run shows its progress and holds no
+        // more than one game in memory. A failed write ends it with status 1 (see
+        // watchStandardOutput).
+        return command->second({ argv + 2, argv + argc }, std::cout);
     } catch (const UsageError& error) {
         // Arguments quoted in the message may hold line breaks: keep it one line.
         std::cerr << chess::formats::oneLine(error.what()) << '\n';

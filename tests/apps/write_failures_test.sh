@@ -36,6 +36,27 @@ for command in "${commands[@]}"; do
   check "chess-tool $command >&-" "chess-tool: cannot write to standard output: Bad file descriptor"
 done
 
+# selfplay --pgn stops at the first failed write of the file (status 1, one line), keeps the lines
+# of the games played, and leaves the file ending after its last complete game.
+selfplay=(selfplay --depth 1 --threads 1 --seed 3 --max-moves 40 --games 12)
+out=$("$tool" "${selfplay[@]}" --pgn /dev/full 2>"$err"); status=$?
+check "chess-tool selfplay --pgn /dev/full" "chess-tool: cannot write '/dev/full': No space left on device"
+[ "$(grep -c '^game ' <<< "$out")" -eq 1 ] && [ "$(grep -c '^result: ' <<< "$out")" -eq 1 ] \
+  || fail "selfplay --pgn /dev/full: stdout '$out'"
+pgn=$(mktemp)
+# A file size limit of 2 KiB fills up after a few games; stdout goes to a pipe, out of its reach.
+out=$( (ulimit -f 2; trap '' XFSZ; exec "$tool" "${selfplay[@]}" --pgn "$pgn" 2>"$err") | cat; exit "${PIPESTATUS[0]}")
+status=$?
+check "chess-tool selfplay --pgn on a full disk" "chess-tool: cannot write '$pgn': File too large"
+"$tool" pgn "$pgn" > "$pgn.lines"; read_status=$?
+games=$(grep -vc error "$pgn.lines")
+played=$(grep -c '^result: ' <<< "$out")
+if [ "$read_status" -ne 0 ] || [ "$games" -lt 1 ] || [ "$played" -ne $((games + 1)) ] \
+  || [ "$(tail -c 2 "$pgn" | od -An -c | tr -d ' ')" != '\n\n' ]; then
+  fail "selfplay --pgn on a full disk: $games whole games of $played, status $read_status"
+fi
+rm -f "$pgn" "$pgn.lines"
+
 # The reader exits before the tool writes: SIGPIPE (status 141), or success if the write won.
 "$tool" perft 3 2>"$err" | true; status=${PIPESTATUS[0]}
 if { [ "$status" -ne 0 ] && [ "$status" -ne 141 ]; } || [ -s "$err" ]; then

@@ -43,6 +43,34 @@ check "pgn lines" "1	A	B	0-1	4	rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR 
 3	?	?	*	1	rnbqckabnr/pppppppppp/10/10/4P5/10/PPPP1PPPPP/RNBQCKABNR b KQkq - 0 1	none" "$out"
 check "famous games" "0" "$("$tool" pgn "$data/famous.pgn" > /dev/null; echo $?)"
 
+# Files that cannot be read (missing, a folder, a read() that fails) are one line each on standard
+# error; the other files are still read, and the status is 2.
+printf '1. e4 *\n' > "$tmp/one.pgn"
+mkdir "$tmp/folder"
+"$tool" pgn "$tmp/one.pgn" "$tmp/folder" /proc/self/mem "$tmp/none.pgn" "$tmp/one.pgn" \
+  > "$tmp/read.out" 2> "$tmp/read.err"; status=$?
+check "pgn read failures status" 2 "$status"
+check "pgn read failures keep the other files" "1	?	?	*	1
+2	?	?	*	1" "$(cut -f1-5 "$tmp/read.out")"
+check "pgn read failures, one line each" "cannot read '$tmp/folder': Is a directory
+cannot read '/proc/self/mem': Input/output error
+cannot read '$tmp/none.pgn': No such file or directory" "$(cat "$tmp/read.err")"
+
+# pgn writes each game's line while it reads: lines come out before the input ends.
+game='[Event "e"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *\n\n'
+coproc reading { "$tool" pgn /dev/stdin; }
+for _ in $(seq 300); do printf '%b' "$game"; done >&"${reading[1]}"
+first=""
+read -r -t 120 first <&"${reading[0]}"
+check "pgn streams its lines" "1	?	?	*	6" "$(cut -f1-5 <<< "$first")"
+input=${reading[1]}
+exec {input}>&-
+wait "$reading_PID"
+
+# Two games on one line, the second after the first one's result.
+printf '1. e4 e5 1-0 1. d4 d5 0-1\n' > "$tmp/oneline.pgn"
+check "a game after a result on its line" "1-0 0-1" "$("$tool" pgn "$tmp/oneline.pgn" | cut -f4 | tr '\n' ' ' | sed 's/ $//')"
+
 # selfplay --pgn: games that the reader takes back, with the draw rules on.
 "$tool" selfplay --depth 1 --threads 1 --seed 5 --games 2 --max-moves 60 --pgn "$tmp/self.pgn" > "$tmp/self.txt"
 check "selfplay pgn reads back" "2" "$("$tool" pgn "$tmp/self.pgn" | grep -vc error)"
