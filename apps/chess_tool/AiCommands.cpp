@@ -259,6 +259,7 @@ int selfplayCommand(const std::vector<std::string>& args, std::ostream& out)
             if (auto error = pgn->append(formats::writePgn(game->getBoard(), tags, token) + '\n'))
                 return cannotWrite(*error);
         }
+        out.flush(); // each game's lines as soon as it ends, even into a pipe
         if (io::outputError() != 0)
             return 1; // standard output is gone: playing on would only cost time
     }

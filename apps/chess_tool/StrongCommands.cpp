@@ -218,7 +218,7 @@ int duelCommand(const std::vector<std::string>& args, std::ostream& out)
         losses += forFirst < 0;
         out << "game " << game << " (" << (firstWhite ? "first" : "second") << " White): "
             << (result > 0 ? "1-0" : result < 0 ? "0-1" : "1/2-1/2") << " " << reason << '\n';
-        out << "  " << line << '\n';
+        out << "  " << line << '\n' << std::flush;
         std::cerr << "game " << game << ": +" << wins << " =" << draws << " -" << losses << std::endl;
     }
     out << "first " << settingsOf(first).name << ", second " << settingsOf(second).name << ": +"
