@@ -23,6 +23,8 @@ Check the rules and the computer player of the chess game from the command line.
 
 A position is a board (its starting setup, or a FEN) and the moves played from it. A bad
 move, FEN, variant, option or number is one line on standard error and exit status 2.
+Each line is written as soon as it is known; output that cannot be written ends the
+run with status 1.
 
 Commands:
   moves        the legal moves of the side to move, in the engine's order, then
@@ -36,7 +38,8 @@ Commands:
   fen          the position as FEN
   san          the legal moves of the side to move in SAN, in the engine's order
   pgn FILE...  one line per game: number, White, Black, result, plies, final FEN and
-               checkmate|stalemate|draw: ...|none (or the game's error; status 2)
+               checkmate|stalemate|draw: ...|none (or the game's error; status 2);
+               a file that cannot be read is one line on standard error (status 2)
   think        the strong search at a level (--level, default strongest) or within
                --depth/--nodes/--movetime: best move, score, depth, nodes, time, line
   duel         games between two levels (--first, --second; standard is the specified
@@ -53,7 +56,9 @@ Options:
       --games N                  games selfplay plays (default 1)
       --max-moves M              moves per selfplay game before it is abandoned
                                  (default 200; duel: 150, then a draw)
-      --pgn FILE                 selfplay also writes its games to FILE as PGN
+      --pgn FILE                 selfplay also writes its games to FILE as PGN; a
+                                 failed write ends the run (status 1), the file
+                                 ending after its last whole game
       --level L                  easy, medium, hard or strongest
       --nodes N, --movetime MS   think's bounds; with --threads 1 a node or depth
                                  bound repeats exactly
