@@ -317,8 +317,11 @@ std::optional<Result<PgnGame>> PgnReader::next()
         const LineState state = readLine();
         if (state == LineState::END)
             break;
-        if (state == LineState::FAILED)
+        if (state == LineState::FAILED) {
+            if (game)
+                --m_gameNumber; // the game cut off is not returned
             return std::nullopt;
+        }
         if (state == LineState::TOO_LONG) {
             start();
             game->fail("line longer than " + std::to_string(MAX_PGN_LINE) + " bytes", m_lineNumber);
@@ -380,7 +383,7 @@ std::optional<Result<PgnGame>> PgnReader::next()
             start();
             game->startMoves();
             if (c == '(') {
-                if (++depth > MAX_PGN_VARIATION_DEPTH)
+                if (++depth == MAX_PGN_VARIATION_DEPTH + 1)
                     game->fail(
                         "variations nested deeper than " + std::to_string(MAX_PGN_VARIATION_DEPTH),
                         m_lineNumber);

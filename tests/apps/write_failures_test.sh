@@ -7,7 +7,8 @@ set -u
 tool=$1 tune=$2 engine=$3
 failures=0
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+database=$(mktemp)
+trap 'rm -f "$err" "$database"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures+1)); }
 
@@ -19,7 +20,9 @@ check() {
   fi
 }
 
+for _ in $(seq 200); do printf '1. e4 e5 2. Nf3 Nc6 *\n\n'; done > "$database"
 commands=(
+  "pgn $database"
   "moves"
   "perft 2"
   "eval --side black"

@@ -322,6 +322,7 @@ namespace {
             ++read;
         }
         EXPECT_EQ(read, 2);
+        EXPECT_EQ(reader.gameNumber(), 2);
         ASSERT_TRUE(reader.readError());
         EXPECT_EQ(*reader.readError(), std::strerror(EIO));
         EXPECT_FALSE(reader.next());
