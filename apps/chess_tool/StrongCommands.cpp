@@ -27,7 +27,8 @@ namespace {
             return fallback;
         const std::optional<Level> level = levelFromName(*text);
         if (!level)
-            throw UsageError("unknown level '" + *text + "' (standard, easy, medium, hard or strongest)");
+            throw UsageError(
+                "unknown level '" + *text + "' (standard, easy, medium, hard or strongest)");
         return *level;
     }
 
@@ -46,8 +47,8 @@ namespace {
 
 int thinkCommand(const std::vector<std::string>& args, std::ostream& out)
 {
-    const Options options(args,
-        { "variant", "moves", "level", "depth", "nodes", "movetime", "threads", "seed" });
+    const Options options(
+        args, { "variant", "moves", "level", "depth", "nodes", "movetime", "threads", "seed" });
     if (!options.operands().empty())
         throw UsageError("unexpected argument '" + options.operands().front() + "'");
     std::unique_ptr<Board> board = options.position();
@@ -165,7 +166,8 @@ namespace {
                 return 0;
             }
             Contender& mover = side == Side::WHITE ? white : black;
-            const std::optional<Move> move = mover.choose(*board, side, seed + static_cast<std::uint64_t>(ply));
+            const std::optional<Move> move
+                = mover.choose(*board, side, seed + static_cast<std::uint64_t>(ply));
             if (!move) {
                 reason = "no move";
                 return side == Side::WHITE ? -1 : 1;
@@ -217,9 +219,13 @@ int duelCommand(const std::vector<std::string>& args, std::ostream& out)
         draws += forFirst == 0;
         losses += forFirst < 0;
         out << "game " << game << " (" << (firstWhite ? "first" : "second") << " White): "
-            << (result > 0 ? "1-0" : result < 0 ? "0-1" : "1/2-1/2") << " " << reason << '\n';
+            << (result > 0          ? "1-0"
+                       : result < 0 ? "0-1"
+                                    : "1/2-1/2")
+            << " " << reason << '\n';
         out << "  " << line << '\n' << std::flush;
-        std::cerr << "game " << game << ": +" << wins << " =" << draws << " -" << losses << std::endl;
+        std::cerr << "game " << game << ": +" << wins << " =" << draws << " -" << losses
+                  << std::endl;
     }
     out << "first " << settingsOf(first).name << ", second " << settingsOf(second).name << ": +"
         << wins << " =" << draws << " -" << losses << '\n';
