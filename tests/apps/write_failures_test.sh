@@ -44,8 +44,9 @@ done
 selfplay=(selfplay --depth 1 --threads 1 --seed 3 --max-moves 40 --games 12)
 out=$("$tool" "${selfplay[@]}" --pgn /dev/full 2>"$err"); status=$?
 check "chess-tool selfplay --pgn /dev/full" "chess-tool: cannot write '/dev/full': No space left on device"
-[ "$(grep -c '^game ' <<< "$out")" -eq 1 ] && [ "$(grep -c '^result: ' <<< "$out")" -eq 1 ] \
-  || fail "selfplay --pgn /dev/full: stdout '$out'"
+if [ "$(grep -c '^game ' <<< "$out")" -ne 1 ] || [ "$(grep -c '^result: ' <<< "$out")" -ne 1 ]; then
+  fail "selfplay --pgn /dev/full: stdout '$out'"
+fi
 pgn=$(mktemp)
 # A file size limit of 2 KiB fills up after a few games; stdout goes to a pipe, out of its reach.
 out=$( (ulimit -f 2; trap '' XFSZ; exec "$tool" "${selfplay[@]}" --pgn "$pgn" 2>"$err") | cat; exit "${PIPESTATUS[0]}")

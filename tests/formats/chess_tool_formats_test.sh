@@ -65,6 +65,7 @@ read -r -t 120 first <&"${reading[0]}"
 check "pgn streams its lines" "1	?	?	*	6" "$(cut -f1-5 <<< "$first")"
 input=${reading[1]}
 exec {input}>&-
+# shellcheck disable=SC2154 # coproc sets reading_PID
 wait "$reading_PID"
 
 # Two games on one line, the second after the first one's result.
