@@ -70,7 +70,9 @@ int evalCommand(const std::vector<std::string>& args, std::ostream& out)
     if (*sideName != "white" && *sideName != "black")
         throw UsageError("bad --side '" + *sideName + "' (white or black)");
     const Side side = *sideName == "white" ? Side::WHITE : Side::BLACK;
-    std::unique_ptr<Board> board = options.position();
+    // The classic player's terms on its own rules, queen-only promotions, as it searches (the
+    // moves played may under-promote).
+    std::unique_ptr<Board> board = options.position()->copy(Promotions::QUEEN);
 
     const Minimax player(nullptr, Minimax::getConfig("default"));
     const ai::Evaluation evaluation(player.getValues(), player.getWeights(), side);

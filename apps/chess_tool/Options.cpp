@@ -36,7 +36,7 @@ std::optional<std::string> Options::get(const std::string& name) const
     return it->second;
 }
 
-std::unique_ptr<Board> Options::position() const
+std::unique_ptr<Board> Options::position(Promotions promotions) const
 {
     const std::string variant = get("variant").value_or("standard");
     const std::optional<BoardKind> kind = BoardFactory::kindFromName(variant);
@@ -44,14 +44,14 @@ std::unique_ptr<Board> Options::position() const
         throw UsageError("unknown variant '" + variant + "' (standard or gothic)");
     std::unique_ptr<Board> board;
     if (const std::optional<std::string> fen = get("fen")) {
-        formats::Result<std::unique_ptr<Board>> set = formats::boardFromFen(*fen);
+        formats::Result<std::unique_ptr<Board>> set = formats::boardFromFen(*fen, promotions);
         if (!set)
             throw UsageError(set.error().message);
         if (get("variant") && (*set)->kind() != *kind)
             throw UsageError("the FEN is not a " + variant + " position");
         board = std::move(*set);
     } else {
-        board = BoardFactory::create(*kind);
+        board = BoardFactory::create(*kind, promotions);
     }
     std::string error;
     if (!playLine(*board, get("moves").value_or(""), error))

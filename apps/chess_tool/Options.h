@@ -30,7 +30,7 @@ public:
 
     // The board of --variant, or the position of --fen, with the --moves played from it;
     // throws UsageError naming a bad FEN or move, or a --variant that the FEN contradicts.
-    std::unique_ptr<Board> position() const;
+    std::unique_ptr<Board> position(Promotions promotions = Promotions::ALL) const;
     // An integer option within [min, max], or `fallback` when absent.
     long long integer(
         const std::string& name, long long fallback, long long min, long long max) const;

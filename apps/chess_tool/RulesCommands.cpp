@@ -28,11 +28,16 @@ int movesCommand(const std::vector<std::string>& args, std::ostream& out)
 
 int perftCommand(const std::vector<std::string>& args, std::ostream& out)
 {
-    const Options options(args, { "variant", "moves" });
+    const Options options(args, { "variant", "moves", "promotions" });
     if (options.operands().size() != 1)
         throw UsageError("perft needs exactly one DEPTH");
     const int depth = static_cast<int>(parseInteger(options.operands().front(), "depth", 1, 20));
-    std::unique_ptr<Board> board = options.position();
+    // Queen-only by default: the classic rules, whose counts the tests and benchmarks pin.
+    const std::string promotions = options.get("promotions").value_or("queen");
+    if (promotions != "queen" && promotions != "all")
+        throw UsageError("bad --promotions '" + promotions + "' (all or queen)");
+    std::unique_ptr<Board> board
+        = options.position(promotions == "all" ? Promotions::ALL : Promotions::QUEEN);
     const Side side = sideToMove(*board);
     const MoveList legal = board->allMoves(side, true);
     // The compact generator wherever it fits the board; the plain walk elsewhere.

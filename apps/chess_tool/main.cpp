@@ -29,7 +29,8 @@ run with status 1.
 Commands:
   moves        the legal moves of the side to move, in the engine's order, then
                "status: check|checkmate|stalemate|none"
-  perft DEPTH  the leaf count under each root move, then "nodes: N"
+  perft DEPTH  the leaf count under each root move, then "nodes: N"; queen-only
+               promotions unless --promotions all
   eval         the computer player's evaluation terms and their weighted total (--side)
   search       one computer turn for the side to move: best move, score, nodes, time
   selfplay     computer against computer: each game's moves and result
@@ -49,6 +50,9 @@ Options:
       --variant standard|gothic  the board (default standard)
       --fen FEN                  start from this position instead (both boards)
       --moves "e2e4 e7e5 ..."    moves played from the starting setup or the FEN
+                                 (promotions as e7e8q, e7e8n; e7e8c, e7e8a on gothic)
+      --promotions all|queen     perft's promotions: every kind, or the queen only
+                                 (default queen, the classic rules)
       --side white|black         the side whose evaluation eval prints
       --depth D                  search depth (default 4)
       --threads K                search workers (default one per processor)

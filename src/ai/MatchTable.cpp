@@ -46,8 +46,9 @@ std::optional<MatchOutcome> MatchTable::play(
 {
     MatchPlayers players = m_settings.players ? m_settings.players(*match.white, *match.black)
                                               : makeComputers(match, console);
-    std::shared_ptr<Game> game = Game::create(nullptr, std::make_unique<StandardBoard>(),
-        std::move(players.white), std::move(players.black));
+    std::shared_ptr<Game> game
+        = Game::create(nullptr, std::make_unique<StandardBoard>(Promotions::QUEEN),
+            std::move(players.white), std::move(players.black));
     // The tuning run scores wins, losses and stalemates under its own move cap; a drawn
     // position plays on until one of those.
     game->setDrawRules(false);

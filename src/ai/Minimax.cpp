@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ai/NumberText.h"
 #include "ai/FastSearch.h"
+#include "ai/NumberText.h"
 #include "ai/Search.h"
 #include "core/Board.h"
 #include "core/Game.h"
@@ -154,7 +154,10 @@ Minimax::Result Minimax::playTurn(
     std::optional<Move> firstTaken;
     {
         std::lock_guard lock(m_mutex);
-        m_turnBoard = std::move(board);
+        // The classic player searches the classic rules, queen-only promotions, whatever the
+        // game allows: its moves stay legal there, and its choices and figures stay as pinned.
+        m_turnBoard = board->promotions() == Promotions::QUEEN ? std::move(board)
+                                                               : board->copy(Promotions::QUEEN);
         m_board = m_turnBoard.get();
         m_side = side;
         m_moves.emplace(m_turnBoard->allMoves(side, true));

@@ -6,28 +6,29 @@
 
 namespace chess {
 
-std::unique_ptr<Board> BoardFactory::create(BoardKind kind)
+std::unique_ptr<Board> BoardFactory::create(BoardKind kind, Promotions promotions)
 {
     switch (kind) {
     case BoardKind::STANDARD:
-        return std::make_unique<StandardBoard>();
+        return std::make_unique<StandardBoard>(promotions);
     case BoardKind::GOTHIC:
-        return std::make_unique<Gothic>();
+        return std::make_unique<Gothic>(promotions);
     case BoardKind::EMPTY:
-        return std::make_unique<EmptyBoard>();
+        return std::make_unique<EmptyBoard>(promotions);
     }
     return nullptr;
 }
 
-std::unique_ptr<Board> BoardFactory::create(std::shared_ptr<const Setup> setup)
+std::unique_ptr<Board> BoardFactory::create(
+    std::shared_ptr<const Setup> setup, Promotions promotions)
 {
     switch (setup->kind) {
     case BoardKind::STANDARD:
-        return std::make_unique<StandardBoard>(std::move(setup));
+        return std::make_unique<StandardBoard>(std::move(setup), promotions);
     case BoardKind::GOTHIC:
-        return std::make_unique<Gothic>(std::move(setup));
+        return std::make_unique<Gothic>(std::move(setup), promotions);
     case BoardKind::EMPTY:
-        return std::make_unique<EmptyBoard>(std::move(setup));
+        return std::make_unique<EmptyBoard>(std::move(setup), promotions);
     }
     return nullptr;
 }

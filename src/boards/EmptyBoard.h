@@ -12,15 +12,15 @@ public:
     static constexpr int DEFAULT_WIDTH = 8;
     static constexpr int DEFAULT_HEIGHT = 8;
 
-    EmptyBoard()
-        : EmptyBoard(DEFAULT_WIDTH, DEFAULT_HEIGHT)
+    explicit EmptyBoard(Promotions promotions = Promotions::ALL)
+        : EmptyBoard(DEFAULT_WIDTH, DEFAULT_HEIGHT, promotions)
     {}
-    EmptyBoard(int width, int height)
-        : StandardBoard(emptySetup(width, height))
+    EmptyBoard(int width, int height, Promotions promotions = Promotions::ALL)
+        : StandardBoard(emptySetup(width, height), promotions)
     {}
     // A board of any size set up from `setup`, whose kind is EMPTY.
-    explicit EmptyBoard(std::shared_ptr<const Setup> setup)
-        : StandardBoard(std::move(setup))
+    explicit EmptyBoard(std::shared_ptr<const Setup> setup, Promotions promotions = Promotions::ALL)
+        : StandardBoard(std::move(setup), promotions)
     {}
 
     BoardKind kind() const override { return BoardKind::EMPTY; }

@@ -4,9 +4,16 @@
 
 namespace chess {
 
-Gothic::Gothic()
-    : StandardBoard(startSetup())
+Gothic::Gothic(Promotions promotions)
+    : StandardBoard(startSetup(), promotions)
 {}
+
+std::span<const PieceKind> Gothic::allPromotionKinds() const
+{
+    static constexpr PieceKind KINDS[] = { PieceKind::QUEEN, PieceKind::ROOK, PieceKind::BISHOP,
+        PieceKind::KNIGHT, PieceKind::CHANCELLOR, PieceKind::ARCHBISHOP };
+    return KINDS;
+}
 
 const std::shared_ptr<const Setup>& Gothic::startSetup()
 {

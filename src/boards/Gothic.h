@@ -5,7 +5,7 @@
 namespace chess {
 
 // The 10x8 board of Gothic chess: the standard rules, with a chancellor and an archbishop
-// beside each king.
+// beside each king, which a pawn may also become.
 class Gothic : public StandardBoard
 {
 public:
@@ -26,15 +26,19 @@ public:
     static constexpr int K_KNIGHT = 8;
     static constexpr int K_ROOK = 9;
 
-    Gothic();
+    explicit Gothic(Promotions promotions = Promotions::ALL);
     // A Gothic board set up from `setup`, which must be 10x8.
-    explicit Gothic(std::shared_ptr<const Setup> setup)
-        : StandardBoard(std::move(setup))
+    explicit Gothic(std::shared_ptr<const Setup> setup, Promotions promotions = Promotions::ALL)
+        : StandardBoard(std::move(setup), promotions)
     {}
 
     static const std::shared_ptr<const Setup>& startSetup();
 
     BoardKind kind() const override { return BoardKind::GOTHIC; }
+
+protected:
+    // The standard four, then the chancellor and the archbishop.
+    std::span<const PieceKind> allPromotionKinds() const override;
 };
 
 } // namespace chess

@@ -8,39 +8,9 @@ namespace chess {
 
 namespace {
 
-    bool isPromotion(const Move& move)
-    {
-        for (const Move* link = move.getNext(); link; link = link->getNext()) {
-            if (link->isCreate())
-                return true;
-        }
-        return false;
-    }
-
-    // The piece a move text promotes to, when it is not a queen.
-    const char* underPromotion(std::string_view text)
-    {
-        if (text.size() < 5 || !(text[text.size() - 2] >= '0' && text[text.size() - 2] <= '9'))
-            return nullptr;
-        switch (text.back()) {
-        case 'n':
-            return "under-promotion to a knight";
-        case 'b':
-            return "under-promotion to a bishop";
-        case 'r':
-            return "under-promotion to a rook";
-        case 'c':
-            return "promotion to a chancellor";
-        case 'a':
-            return "promotion to an archbishop";
-        default:
-            return nullptr;
-        }
-    }
-
     bool wellFormed(std::string_view text)
     {
-        // Two squares of a letter and one or two digits each, and an optional "q".
+        // Two squares of a letter and one or two digits each, and an optional promotion letter.
         std::size_t i = 0;
         for (int square = 0; square < 2; ++square) {
             if (i >= text.size() || text[i] < 'a' || text[i] > 'z')
@@ -54,16 +24,57 @@ namespace {
             if (digits == 0)
                 return false;
         }
-        return i == text.size() || (i + 1 == text.size() && text[i] == 'q');
+        return i == text.size() || (i + 1 == text.size() && promotionKind(text[i]).has_value());
     }
 
 } // namespace
 
+char promotionLetter(PieceKind kind)
+{
+    switch (kind) {
+    case PieceKind::KNIGHT:
+        return 'n';
+    case PieceKind::BISHOP:
+        return 'b';
+    case PieceKind::ROOK:
+        return 'r';
+    case PieceKind::CHANCELLOR:
+        return 'c';
+    case PieceKind::ARCHBISHOP:
+        return 'a';
+    case PieceKind::PAWN:
+    case PieceKind::QUEEN:
+    case PieceKind::KING:
+        break;
+    }
+    return 'q';
+}
+
+std::optional<PieceKind> promotionKind(char letter)
+{
+    switch (letter) {
+    case 'q':
+        return PieceKind::QUEEN;
+    case 'r':
+        return PieceKind::ROOK;
+    case 'b':
+        return PieceKind::BISHOP;
+    case 'n':
+        return PieceKind::KNIGHT;
+    case 'c':
+        return PieceKind::CHANCELLOR;
+    case 'a':
+        return PieceKind::ARCHBISHOP;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::string moveText(const Move& move)
 {
     std::string text = move.toString();
-    if (isPromotion(move))
-        text += 'q';
+    if (const std::optional<PieceKind> kind = move.promotion())
+        text += promotionLetter(*kind);
     return text;
 }
 
@@ -77,15 +88,17 @@ std::optional<Move> findLegalMove(Board& board, std::string_view text)
     const MoveList legal = board.allMoves(sideToMove(board), true);
     for (const Move& move : legal) {
         const std::string full = moveText(move);
-        if (full == text || (isPromotion(move) && full.substr(0, full.size() - 1) == text))
+        // A promotion without its letter is the queen's, listed first.
+        if (full == text || (move.promotion() && full.substr(0, full.size() - 1) == text))
             return move;
     }
     return std::nullopt;
 }
 
-std::unique_ptr<Board> replay(BoardKind kind, std::string_view line, std::string& error)
+std::unique_ptr<Board> replay(
+    BoardKind kind, std::string_view line, std::string& error, Promotions promotions)
 {
-    std::unique_ptr<Board> board = BoardFactory::create(kind);
+    std::unique_ptr<Board> board = BoardFactory::create(kind, promotions);
     if (!playLine(*board, line, error))
         return nullptr;
     return board;
@@ -98,11 +111,6 @@ bool playLine(Board& board, std::string_view line, std::string& error)
     int ply = 0;
     while (words >> word) {
         ++ply;
-        if (const char* under = underPromotion(word); under && wellFormed(word.substr(0, word.size() - 1))) {
-            error = std::string(under) + " is not supported: '" + word + "' at ply "
-                + std::to_string(ply);
-            return false;
-        }
         if (!wellFormed(word)) {
             error = "malformed move '" + word + "' at ply " + std::to_string(ply);
             return false;

@@ -7,13 +7,14 @@
 
 namespace chess {
 
-StandardBoard::StandardBoard(std::shared_ptr<const Setup> setup)
+StandardBoard::StandardBoard(std::shared_ptr<const Setup> setup, Promotions promotions)
+    : Board(promotions)
 {
     setUp(std::move(setup));
 }
 
-StandardBoard::StandardBoard()
-    : StandardBoard(startSetup())
+StandardBoard::StandardBoard(Promotions promotions)
+    : StandardBoard(startSetup(), promotions)
 {}
 
 const std::shared_ptr<const Setup>& StandardBoard::startSetup()

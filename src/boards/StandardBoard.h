@@ -24,9 +24,10 @@ public:
     static constexpr int K_KNIGHT = 6;
     static constexpr int K_ROOK = 7;
 
-    StandardBoard();
+    explicit StandardBoard(Promotions promotions = Promotions::ALL);
     // A board of this kind set up from `setup`, which must be 8x8.
-    explicit StandardBoard(std::shared_ptr<const Setup> setup);
+    explicit StandardBoard(
+        std::shared_ptr<const Setup> setup, Promotions promotions = Promotions::ALL);
 
     // The starting position as a set-up record; shared, built once.
     static const std::shared_ptr<const Setup>& startSetup();

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "boards/BoardFactory.h"
-#include "core/BoardListener.h"
 #include "core/AttackTest.h"
+#include "core/BoardListener.h"
 #include "pieces/PieceFactory.h"
 
 namespace chess {
@@ -20,10 +20,18 @@ namespace {
 
 } // namespace
 
-Board::Board()
+Board::Board(Promotions promotions)
     : m_history(*this, true)
     , m_setup(noSetup())
+    , m_promotions(promotions)
 {}
+
+std::span<const PieceKind> Board::allPromotionKinds() const
+{
+    static constexpr PieceKind KINDS[]
+        = { PieceKind::QUEEN, PieceKind::ROOK, PieceKind::BISHOP, PieceKind::KNIGHT };
+    return KINDS;
+}
 
 Board::~Board() = default;
 
@@ -170,7 +178,7 @@ void Board::execMove(Move& move)
             const Position dest = *link->getDest();
             std::unique_ptr<Piece> created;
             if (auto kind = link->getReplacement())
-                created = PieceFactory::create(kindName(*kind), link->getReplacementSide());
+                created = PieceFactory::create(*kind, link->getReplacementSide());
             if (created) {
                 putPiece(dest, created.get());
                 m_pieces.push_back(std::move(created));
@@ -221,9 +229,9 @@ void Board::addBoardListener(BoardListener* listener)
     m_listeners.push_back(listener);
 }
 
-std::unique_ptr<Board> Board::copy() const
+std::unique_ptr<Board> Board::copy(Promotions promotions) const
 {
-    std::unique_ptr<Board> fresh = BoardFactory::create(setup());
+    std::unique_ptr<Board> fresh = BoardFactory::create(setup(), promotions);
     for (const Move& move : m_history)
         fresh->move(move);
     return fresh;
@@ -272,8 +280,8 @@ void Board::allMoves(Side side, bool check, MoveList& list)
 
 bool Board::isAttacked(Position pos, Side attacker) const
 {
-    return isAttackedOnCodes(m_codes.data() + codeIndex(pos.x, pos.y), codeStride(),
-        m_jumpOffsets, m_lineOffsets, attacker);
+    return isAttackedOnCodes(m_codes.data() + codeIndex(pos.x, pos.y), codeStride(), m_jumpOffsets,
+        m_lineOffsets, attacker);
 }
 
 } // namespace chess

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/MoveList.h"
@@ -18,6 +19,15 @@
 namespace chess {
 
 class BoardListener;
+
+// The kinds a pawn may become on the far row, fixed when a board is made: the queen alone (the
+// classic rules, on which the classic player's search and its pinned figures rest), or every
+// kind the board's variant allows. The rules board and every compact copy of it follow it.
+enum class Promotions : std::uint8_t
+{
+    QUEEN,
+    ALL
+};
 
 // A byte per square, kept in step with the grid by every change, for readers that must not chase
 // piece pointers (the attack test, the evaluation). An empty square is EMPTY; a piece is 1 + its
@@ -69,6 +79,15 @@ public:
     Board& operator=(const Board&) = delete;
 
     virtual BoardKind kind() const = 0;
+
+    Promotions promotions() const { return m_promotions; }
+    // The kinds a pawn of this board becomes on the far row, in the order its moves list them:
+    // the queen first.
+    std::span<const PieceKind> promotionKinds() const
+    {
+        return m_promotions == Promotions::QUEEN ? std::span<const PieceKind>(QUEEN_ONLY)
+                                                 : allPromotionKinds();
+    }
 
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
@@ -142,7 +161,9 @@ public:
 
     // An independent board of the same kind, size and set-up position with the same history,
     // replayed move by move into a fresh board: its own pieces, no listeners.
-    [[nodiscard]] std::unique_ptr<Board> copy() const;
+    [[nodiscard]] std::unique_ptr<Board> copy() const { return copy(m_promotions); }
+    // The same with the promotions of `promotions` (the history is replayed as it was played).
+    [[nodiscard]] std::unique_ptr<Board> copy(Promotions promotions) const;
 
     void addBoardListener(BoardListener* listener);
 
@@ -221,11 +242,15 @@ public:
     }
 
 protected:
-    Board();
+    explicit Board(Promotions promotions);
+    // Every promotion the variant allows, the queen first: queen, rook, bishop, knight.
+    virtual std::span<const PieceKind> allPromotionKinds() const;
     void setWidth(int width) { m_width = width; }
     void setHeight(int height) { m_height = height; }
 
 private:
+    static constexpr PieceKind QUEEN_ONLY[] = { PieceKind::QUEEN };
+
     std::size_t index(Position pos) const
     {
         return static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(m_width)
@@ -291,6 +316,7 @@ private:
     // from the grid until the first move makes it a new record).
     std::shared_ptr<const Setup> m_setup;
     bool m_setupChanged = false;
+    Promotions m_promotions;
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -36,6 +36,15 @@ Move& Move::operator=(const Move& other)
     return *this;
 }
 
+std::optional<PieceKind> Move::promotion() const
+{
+    for (const Move* link = getNext(); link; link = link->getNext()) {
+        if (link->isCreate())
+            return link->m_replacement;
+    }
+    return std::nullopt;
+}
+
 int Move::length() const
 {
     int links = 0;

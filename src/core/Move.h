@@ -50,6 +50,9 @@ public:
     Side getReplacementSide() const { return m_replacementSide; }
     void setReplacementSide(Side side) { m_replacementSide = side; }
 
+    // The kind a later link of the chain creates: what a promotion makes of the pawn.
+    std::optional<PieceKind> promotion() const;
+
     // Number of links in the chain.
     int length() const;
 

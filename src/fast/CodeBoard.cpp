@@ -1,5 +1,6 @@
 #include "fast/CodeBoard.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "core/AttackTest.h"
@@ -67,6 +68,9 @@ void CodeBoard::load(const Board& board)
     }
     m_jumpOffsets = board.jumpOffsets();
     m_lineOffsets = board.lineOffsets();
+    const std::span<const PieceKind> promotions = board.promotionKinds();
+    m_promotionCount = std::min(promotions.size(), m_promotionKinds.size());
+    std::copy_n(promotions.begin(), m_promotionCount, m_promotionKinds.begin());
     m_undo.clear();
     m_undo.reserve(256);
 
@@ -179,8 +183,7 @@ void CodeBoard::make(const CompactMove& move)
     const std::size_t from = move.from;
     const std::size_t to = move.to;
     const std::uint8_t mover = m_cells[from];
-    Undo undo { move, m_cells[to], m_moved[to], m_moved[from], 0, m_passantVictim,
-        m_passantTaker };
+    Undo undo { move, m_cells[to], m_moved[to], m_moved[from], 0, m_passantVictim, m_passantTaker };
 
     // The moving piece leaves and arrives; a king on the destination leaves with it.
     noteKingLeaves(m_cells[to]);
@@ -196,8 +199,8 @@ void CodeBoard::make(const CompactMove& move)
         setPassant(static_cast<int>(to), row(move.to) > row(move.from) ? Side::BLACK : Side::WHITE);
         break;
     case MoveType::PROMOTION:
-        // The arrived pawn is removed and a new, unmoved queen created in its place.
-        put(to, SquareCode::of(PieceKind::QUEEN, sideOf(mover)), 0);
+        // The arrived pawn is removed and a new, unmoved piece created in its place.
+        put(to, SquareCode::of(static_cast<PieceKind>(move.aux), sideOf(mover)), 0);
         break;
     case MoveType::PASSANT:
         undo.captured = m_cells[move.aux];

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/Board.h"
@@ -15,7 +16,7 @@ enum class MoveType : std::uint8_t
 {
     NORMAL, // a step, a line move, a jump or a single pawn advance; captures included
     DOUBLE, // a pawn's double advance, which opens en passant for one reply
-    PROMOTION, // a pawn reaching the far row, which becomes a queen
+    PROMOTION, // a pawn reaching the far row; `aux` is the kind it becomes
     PASSANT, // an en passant capture; `aux` is the taken pawn's cell
     CASTLE, // the king's move; `aux` is the rook's corner cell
 };
@@ -49,9 +50,16 @@ public:
     CodeBoard() = default;
     explicit CodeBoard(const Board& board) { load(board); }
 
-    // Copies the grid, the pieces' moved counters (as moved or not) and the en passant state
-    // of `board`. Storage is reused, so reloading a board of the same size allocates nothing.
+    // Copies the grid, the pieces' moved counters (as moved or not), the en passant state and
+    // the promotions of `board`. Storage is reused, so reloading a board of the same size
+    // allocates nothing.
     void load(const Board& board);
+
+    // The kinds a pawn becomes on the far row, as Board::promotionKinds.
+    std::span<const PieceKind> promotionKinds() const
+    {
+        return { m_promotionKinds.data(), m_promotionCount };
+    }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -191,6 +199,8 @@ private:
     std::array<int, 8> m_lineOffsets {};
     std::array<int, 2> m_kingCount {};
     std::array<int, 2> m_kingCell { -1, -1 };
+    std::array<PieceKind, PIECE_KIND_COUNT> m_promotionKinds {};
+    std::size_t m_promotionCount = 0;
     int m_passantVictim = -1;
     Side m_passantTaker = Side::WHITE;
     std::vector<Undo> m_undo;

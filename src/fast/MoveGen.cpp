@@ -48,8 +48,9 @@ namespace {
                 SquareBits own = m_board.sideBits(m_side);
                 while (own != 0) {
                     const auto low = static_cast<std::uint64_t>(own);
-                    const int bit = low != 0 ? std::countr_zero(low)
-                                             : 64 + std::countr_zero(static_cast<std::uint64_t>(own >> 64));
+                    const int bit = low != 0
+                        ? std::countr_zero(low)
+                        : 64 + std::countr_zero(static_cast<std::uint64_t>(own >> 64));
                     own &= own - 1;
                     piece(m_board.codeIndex(bit & 15, bit >> 4));
                 }
@@ -242,18 +243,20 @@ namespace {
             // The double advance needs only the first square free: the single advance may be
             // illegal where the double one blocks a check.
             if (m_cells[ahead] == SquareCode::EMPTY) {
-                offer(compact(from, ahead,
-                          m_board.row(ahead) == farRow ? MoveType::PROMOTION : MoveType::NORMAL),
-                    up, pin);
+                if (m_board.row(ahead) == farRow)
+                    promotions(from, ahead, up, pin);
+                else
+                    offer(compact(from, ahead), up, pin);
                 if (!m_board.moved(from) && m_cells[ahead + up] == SquareCode::EMPTY)
                     offer(compact(from, ahead + up, MoveType::DOUBLE), up, pin);
             }
             for (const int side : { -1, 1 }) {
                 const int to = ahead + side;
                 if (m_cells[to] & m_enemy) {
-                    offer(compact(from, to,
-                              m_board.row(to) == farRow ? MoveType::PROMOTION : MoveType::NORMAL),
-                        up + side, pin);
+                    if (m_board.row(to) == farRow)
+                        promotions(from, to, up + side, pin);
+                    else
+                        offer(compact(from, to), up + side, pin);
                 }
             }
             // En passant: beside the pawn that has just advanced two squares against this one.
@@ -272,6 +275,13 @@ namespace {
                 }
                 return;
             }
+        }
+
+        // A pawn's move onto the far row, once for each kind the board allows.
+        void promotions(int from, int to, int step, int pin)
+        {
+            for (const PieceKind kind : m_board.promotionKinds())
+                offer(compact(from, to, MoveType::PROMOTION, static_cast<int>(kind)), step, pin);
         }
 
         void king(int from)
@@ -377,8 +387,7 @@ Move toMove(const CodeBoard& board, const CompactMove& move)
 {
     const Position from(board.column(move.from), board.row(move.from));
     const Position to(board.column(move.to), board.row(move.to));
-    const Side side
-        = (board.code(move.from) & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
+    const Side side = (board.code(move.from) & SquareCode::WHITE) ? Side::WHITE : Side::BLACK;
     Move result(from, to);
     switch (move.type) {
     case MoveType::NORMAL:
@@ -386,7 +395,7 @@ Move toMove(const CodeBoard& board, const CompactMove& move)
         break;
     case MoveType::PROMOTION: {
         Move removal = Move::remove(to);
-        removal.setNext(Move::create(to, PieceKind::QUEEN, side));
+        removal.setNext(Move::create(to, static_cast<PieceKind>(move.aux), side));
         result.setNext(std::move(removal));
         break;
     }
@@ -395,8 +404,8 @@ Move toMove(const CodeBoard& board, const CompactMove& move)
         break;
     case MoveType::CASTLE: {
         const int dir = to.x > from.x ? 1 : -1;
-        result.setNext(Move(
-            Position(board.column(move.aux), board.row(move.aux)), Position(to, -dir, 0)));
+        result.setNext(
+            Move(Position(board.column(move.aux), board.row(move.aux)), Position(to, -dir, 0)));
         break;
     }
     }
@@ -409,11 +418,14 @@ std::optional<CompactMove> findMove(CodeBoard& board, Side side, const Move& mov
         return std::nullopt;
     const Position from = *move.getOrigin();
     const Position to = *move.getDest();
+    const std::optional<PieceKind> promotion = move.promotion();
     std::vector<CompactMove> legal;
     legalMoves(board, side, legal);
     for (const CompactMove& candidate : legal) {
         if (board.column(candidate.from) == from.x && board.row(candidate.from) == from.y
-            && board.column(candidate.to) == to.x && board.row(candidate.to) == to.y)
+            && board.column(candidate.to) == to.x && board.row(candidate.to) == to.y
+            && (candidate.type != MoveType::PROMOTION || !promotion
+                || static_cast<int>(*promotion) == candidate.aux))
             return candidate;
     }
     return std::nullopt;

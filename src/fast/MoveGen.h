@@ -24,7 +24,8 @@ std::size_t countLegalMoves(CodeBoard& board, Side side);
 // The chained Move the rules build for `move`, which must be legal on `board` as it stands.
 Move toMove(const CodeBoard& board, const CompactMove& move);
 
-// The legal move of `side` whose head link has the origin and destination of `move`'s.
+// The legal move of `side` whose head link has the origin and destination of `move`'s, and
+// which promotes to the kind `move` creates (the first promotion when `move` creates none).
 std::optional<CompactMove> findMove(CodeBoard& board, Side side, const Move& move);
 
 // The fast paths need a castle to move the king at least one square (width 6 or more) and a

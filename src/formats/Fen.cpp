@@ -333,12 +333,12 @@ Result<Setup> readFen(std::string_view text)
     return Reader(text).read();
 }
 
-Result<std::unique_ptr<Board>> boardFromFen(std::string_view text)
+Result<std::unique_ptr<Board>> boardFromFen(std::string_view text, Promotions promotions)
 {
     Result<Setup> setup = readFen(text);
     if (!setup)
         return setup.error();
-    return BoardFactory::create(std::make_shared<const Setup>(std::move(*setup)));
+    return BoardFactory::create(std::make_shared<const Setup>(std::move(*setup)), promotions);
 }
 
 std::string writeFen(const Board& board)

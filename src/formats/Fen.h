@@ -31,7 +31,8 @@ inline constexpr std::size_t MAX_FEN_LENGTH = 256;
 [[nodiscard]] Result<Setup> readFen(std::string_view text);
 
 // readFen, then a fresh board set up from it.
-[[nodiscard]] Result<std::unique_ptr<Board>> boardFromFen(std::string_view text);
+[[nodiscard]] Result<std::unique_ptr<Board>> boardFromFen(
+    std::string_view text, Promotions promotions = Promotions::ALL);
 
 // The board's current position. The en passant square is written only when the side to move
 // can make that capture, as Stockfish does.

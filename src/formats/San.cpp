@@ -27,15 +27,6 @@ namespace {
         return std::nullopt;
     }
 
-    bool isPromotion(const Move& move)
-    {
-        for (const Move* link = move.getNext(); link; link = link->getNext()) {
-            if (link->isCreate())
-                return true;
-        }
-        return false;
-    }
-
     // A king's move of more than one column is a castle (castling is the king's move here).
     bool isCastle(const Board& board, const Move& move)
     {
@@ -111,8 +102,10 @@ namespace {
         }
         appendFile(san, to.x);
         appendRank(san, to.y);
-        if (isPromotion(move))
-            san += "=Q";
+        if (const std::optional<PieceKind> promotion = move.promotion()) {
+            san += '=';
+            san += letterOf(*promotion);
+        }
         return san;
     }
 
@@ -215,26 +208,6 @@ namespace {
         return parsed;
     }
 
-    const char* promotionName(char letter)
-    {
-        switch (letter) {
-        case 'N':
-            return "under-promotion to a knight";
-        case 'B':
-            return "under-promotion to a bishop";
-        case 'R':
-            return "under-promotion to a rook";
-        case 'C':
-            return "promotion to a chancellor";
-        case 'A':
-            return "promotion to an archbishop";
-        case 'K':
-            return "promotion to a king";
-        default:
-            return "promotion to a pawn";
-        }
-    }
-
 } // namespace
 
 std::string writeSan(Board& board, const Move& move)
@@ -267,9 +240,6 @@ Result<Move> readSan(Board& board, std::string_view text)
     const std::optional<Parsed> parsed = parse(text, board.getWidth(), board.getHeight());
     if (!parsed)
         return fail("malformed move");
-    if (parsed->promotion && *parsed->promotion != 'Q')
-        return ParseError { std::string(promotionName(*parsed->promotion))
-            + " is not supported: " + quoted(text) };
 
     const MoveList legal = board.allMoves(board.sideToMove(), true);
     // A full origin square with no piece letter is the long form, which names any piece.
@@ -291,7 +261,10 @@ Result<Move> readSan(Board& board, std::string_view text)
         if ((parsed->fromFile && from.x != *parsed->fromFile)
             || (parsed->fromRank && from.y != *parsed->fromRank))
             continue;
-        if (parsed->promotion && !isPromotion(move))
+        // A promotion names its piece, or is a queen's when it names none.
+        if (const std::optional<PieceKind> promotion = move.promotion();
+            promotion != (parsed->promotion ? kindOfLetter(*parsed->promotion) : std::nullopt)
+            && !(promotion == PieceKind::QUEEN && !parsed->promotion))
             continue;
         matches.push_back(&move);
     }

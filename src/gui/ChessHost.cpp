@@ -43,7 +43,8 @@ void ChessHost::init()
 {
     installNativeStyle(); // on failure it prints its line and Qt's default style stays
 
-    auto board = std::make_unique<StandardBoard>();
+    // The classic players' host keeps the classic rules: queen-only promotions.
+    auto board = std::make_unique<StandardBoard>(Promotions::QUEEN);
     Board& shown = *board;
 
     m_panel = new BoardPanel(shown, this);

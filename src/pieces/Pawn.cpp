@@ -10,14 +10,26 @@ int Pawn::upgradeRow() const
     return getSide() == Side::BLACK ? 0 : getBoard()->getHeight() - 1;
 }
 
-void Pawn::addUpgrade(Move& move) const
+void Pawn::addUpgrade(Move& move, PieceKind kind) const
 {
     const Position dest = *move.getDest();
-    if (dest.y != upgradeRow())
-        return;
     Move removal = Move::remove(dest);
-    removal.setNext(Move::create(dest, PieceKind::QUEEN, getSide()));
+    removal.setNext(Move::create(dest, kind, getSide()));
     move.setNext(std::move(removal));
+}
+
+bool Pawn::addPromotions(MoveList& list, const Move& move, bool capture) const
+{
+    bool added = false;
+    for (const PieceKind kind : getBoard()->promotionKinds()) {
+        Move promotion = move;
+        addUpgrade(promotion, kind);
+        added = capture ? list.addCaptureOnly(std::move(promotion))
+                        : list.addMove(std::move(promotion));
+        if (!added && !capture)
+            break; // the square ahead is taken: no promotion there at all
+    }
+    return added;
 }
 
 void Pawn::addMoves(MoveList& list)
@@ -27,18 +39,21 @@ void Pawn::addMoves(MoveList& list)
     const int d = direction();
 
     Move first(from, Position(from, 0, d));
-    addUpgrade(first);
     // addMove answers true whenever the square ahead is free, even if the single advance was
     // left out for check: the double advance may still block a check.
-    if (list.addMove(std::move(first)) && !moved())
+    if (first.getDest()->y == upgradeRow()) {
+        addPromotions(list, first, false);
+    } else if (list.addMove(std::move(first)) && !moved()) {
         list.addMove(Move(from, Position(from, 0, 2 * d)));
+    }
 
-    Move left(from, Position(from, -1, d));
-    addUpgrade(left);
-    list.addCaptureOnly(std::move(left));
-    Move right(from, Position(from, 1, d));
-    addUpgrade(right);
-    list.addCaptureOnly(std::move(right));
+    for (const int dx : { -1, 1 }) {
+        Move capture(from, Position(from, dx, d));
+        if (capture.getDest()->y == upgradeRow())
+            addPromotions(list, capture, true);
+        else
+            list.addCaptureOnly(std::move(capture));
+    }
 
     // En passant: only right after a double advance that landed beside this pawn, or on the
     // first move of a set-up position that names the square passed over.

@@ -13,9 +13,8 @@ namespace chess {
 
 std::unique_ptr<Piece> PieceFactory::create(std::string_view name, Side side)
 {
-    if (name == "Queen")
-        return std::make_unique<Queen>(side);
-    return nullptr;
+    const std::optional<PieceKind> kind = kindFromName(name);
+    return kind ? create(*kind, side) : nullptr;
 }
 
 std::unique_ptr<Piece> PieceFactory::create(PieceKind kind, Side side)

@@ -7,14 +7,14 @@
 
 namespace chess {
 
-// Makes the piece a promotion creates. Promotion is always to a queen, so "Queen" (exactly)
-// is the one name it knows.
+// Makes the pieces that boards set up and promotions create.
 class PieceFactory
 {
 public:
     PieceFactory() = delete;
+    // By the kind's exact name ("Queen", "Knight", ...; see kindName); none for another name.
     static std::unique_ptr<Piece> create(std::string_view name, Side side);
-    // A piece of any kind, for boards that set a position up.
+    // A piece of any kind.
     static std::unique_ptr<Piece> create(PieceKind kind, Side side);
 };
 

@@ -100,36 +100,39 @@ namespace {
     {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             int castles = 0;
-            test::forEachRandomPosition(kind, 10, 150, 11, [&](Board& position) {
-                Board* board = &position;
-                SCOPED_TRACE(board->moveCount());
-                for (const Side side : { Side::WHITE, Side::BLACK }) {
-                    Mailbox mailbox;
-                    mailbox.load(*board, VALUES);
-                    ASSERT_EQ(mailbox.countMoves(side),
-                        static_cast<int>(board->allMoves(side, false).size()));
+            test::forEachRandomPosition(
+                kind, 10, 150, 11,
+                [&](Board& position) {
+                    Board* board = &position;
+                    SCOPED_TRACE(board->moveCount());
+                    for (const Side side : { Side::WHITE, Side::BLACK }) {
+                        Mailbox mailbox;
+                        mailbox.load(*board, VALUES);
+                        ASSERT_EQ(mailbox.countMoves(side),
+                            static_cast<int>(board->allMoves(side, false).size()));
 
-                    const Evaluation e = evaluationFor(side);
-                    const double plain = e.materialValue(*board) * WEIGHTS.material
-                        + e.kingInsafetyValue(*board) * WEIGHTS.safety
-                        + e.mobilityValue(*board) * WEIGHTS.mobility;
-                    ASSERT_TRUE(sameBits(e.valuate(*board), plain));
+                        const Evaluation e = evaluationFor(side);
+                        const double plain = e.materialValue(*board) * WEIGHTS.material
+                            + e.kingInsafetyValue(*board) * WEIGHTS.safety
+                            + e.mobilityValue(*board) * WEIGHTS.mobility;
+                        ASSERT_TRUE(sameBits(e.valuate(*board), plain));
 
-                    const Evaluation evaluation = evaluationFor(side);
-                    Search search(*board, evaluation);
-                    MoveList candidates(*board, false);
-                    search.generate(side, candidates);
-                    std::vector<std::string> legal;
-                    for (const Move& move : candidates) {
-                        board->move(move);
-                        if (!board->check(side))
-                            legal.push_back(moveText(move));
-                        board->undo();
-                        castles += move.length() == 2 && move.getNext()->isRelocate();
+                        const Evaluation evaluation = evaluationFor(side);
+                        Search search(*board, evaluation);
+                        MoveList candidates(*board, false);
+                        search.generate(side, candidates);
+                        std::vector<std::string> legal;
+                        for (const Move& move : candidates) {
+                            board->move(move);
+                            if (!board->check(side))
+                                legal.push_back(moveText(move));
+                            board->undo();
+                            castles += move.length() == 2 && move.getNext()->isRelocate();
+                        }
+                        ASSERT_EQ(legal, test::texts(board->allMoves(side, true)));
                     }
-                    ASSERT_EQ(legal, test::texts(board->allMoves(side, true)));
-                }
-            });
+                },
+                Promotions::QUEEN); // the classic player's rules
             EXPECT_GT(castles, 0) << "random play should have offered castles";
         }
     }
@@ -143,7 +146,7 @@ namespace {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             std::mt19937 random(23);
             for (int game = 0; game < 4; ++game) {
-                std::unique_ptr<Board> board = BoardFactory::create(kind);
+                std::unique_ptr<Board> board = BoardFactory::create(kind, Promotions::QUEEN);
                 fast::CodeBoard codes(*board);
                 std::vector<fast::CompactMove> moves;
                 for (int ply = 0; ply < 160; ++ply) {

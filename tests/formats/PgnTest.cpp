@@ -1,5 +1,6 @@
 #include "formats/Pgn.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,11 +109,8 @@ namespace {
         EXPECT_EQ(games[3]->board->kind(), BoardKind::GOTHIC);
         EXPECT_EQ(games[3]->result, "1/2-1/2");
 
-        ASSERT_FALSE(games[4]);
-        EXPECT_NE(games[4].error().message.find(
-                      "game 5, line 19: move 1. under-promotion to a knight is not supported"),
-            std::string::npos)
-            << games[4].error().message;
+        ASSERT_TRUE(games[4]) << games[4].error().message;
+        EXPECT_EQ(moveText(*games[4]->board->last()), "b7b8n");
 
         ASSERT_FALSE(games[5]);
         EXPECT_NE(games[5].error().message.find("comment not closed"), std::string::npos);
@@ -150,6 +148,12 @@ namespace {
             // En passant given by the FEN, castling, promotion.
             played("r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 30",
                 { "e5d6", "e8g8", "b7b8", "f8b8", "e1c1" }),
+            // Under-promotions, the compounds' on the Gothic board.
+            played("r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 30",
+                { "e5d6", "e8g8", "b7b8n", "g2h1b", "b8d7" }),
+            line(BoardKind::GOTHIC,
+                "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8c d8a8 e2e4 i7i5"
+                " e4e5 i5i4 e5e6 i4i3 e6f7 f8f7 b2b3 i3h2 b3b4 h2g1a"),
         };
         for (const auto& board : boards) {
             ASSERT_TRUE(board);
@@ -348,36 +352,48 @@ namespace {
     }
 
     // An independent reader accepts what this program writes (standard games only: it does not
-    // know the Gothic pieces).
+    // know the Gothic pieces), under-promotions of both sides included.
     TEST(Pgn, PgnExtractAcceptsOurGames)
     {
         const char* const tool = "/usr/games/pgn-extract";
         if (!std::filesystem::exists(tool))
             GTEST_SKIP() << "pgn-extract is not installed";
+        std::vector<std::pair<std::shared_ptr<Board>, std::string>> games;
         std::string pgn;
-        for (const auto& game : readPgn(readFile(DATA + "/famous.pgn"))) {
+        for (auto& game : readPgn(readFile(DATA + "/famous.pgn"))) {
             ASSERT_TRUE(game);
             pgn += writePgn(*game->board, game->tags, game->result) + "\n";
+            games.emplace_back(std::move(game->board), game->result);
         }
+        games.emplace_back(line(BoardKind::STANDARD,
+                               "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8n g7g5 h2h4 g5h4 g2g3 "
+                               "h4g3 h1h2 g3h2 f1g2 h2g1r"),
+            "*");
+        pgn += writePgn(*games.back().first, {}, "*") + "\n";
+        EXPECT_NE(pgn.find("bxa8=N"), std::string::npos);
+        EXPECT_NE(pgn.find("hxg1=R"), std::string::npos);
         const auto dir = std::filesystem::temp_directory_path();
         const std::string in = (dir / "chess-formats-test-in.pgn").string();
         const std::string out = (dir / "chess-formats-test-out.pgn").string();
         std::ofstream(in, std::ios::binary) << pgn;
         const std::string command = std::string(tool) + " -s -Wuci -o " + out + " " + in;
         ASSERT_EQ(std::system(command.c_str()), 0);
-        const std::string uci = readFile(out);
+        std::string uci = readFile(out);
         std::remove(in.c_str());
         std::remove(out.c_str());
-        // pgn-extract writes each game's moves as coordinates: the same moves.
+        // pgn-extract writes each game's moves as coordinates: the same moves (its promotion
+        // letters in either case).
+        for (char& c : uci)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::size_t index = 0;
-        for (const auto& game : readPgn(readFile(DATA + "/famous.pgn"))) {
+        for (const auto& [board, result] : games) {
             std::string moves;
-            for (const Move& move : game->board->history()) {
+            for (const Move& move : board->history()) {
                 moves += moveText(move);
                 moves += ' ';
             }
-            moves += game->result;
-            EXPECT_NE(uci.find(moves), std::string::npos) << index;
+            moves += result;
+            EXPECT_NE(uci.find(moves), std::string::npos) << index << ": " << moves << "\n" << uci;
             ++index;
         }
     }

@@ -38,7 +38,9 @@ namespace {
             { "4k3/8/8/8/1b6/2N5/8/4K1N1 w - - 0 1", { { "g1e2", "Ne2" } } },
             // Castling with check, promotion with mate, captures, en passant.
             { "5k2/8/8/8/8/8/8/4K2R w K - 0 1", { { "e1g1", "O-O+" }, { "h1h8", "Rh8+" } } },
-            { "k2r4/4P3/1K6/8/8/8/8/8 w - - 0 1", { { "e7e8", "e8=Q" }, { "e7d8", "exd8=Q#" } } },
+            { "k2r4/4P3/1K6/8/8/8/8/8 w - - 0 1",
+                { { "e7e8", "e8=Q" }, { "e7d8", "exd8=Q#" }, { "e7e8n", "e8=N" },
+                    { "e7d8r", "exd8=R#" }, { "e7d8b", "exd8=B" } } },
             { "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
                 { { "e5f6", "exf6" }, { "e1e2", "Ke2" } } },
             { "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
@@ -47,6 +49,8 @@ namespace {
             { "r4k3r/10/10/10/10/10/2C3A3/R4K3R w KQkq - 0 1",
                 { { "f1i1", "O-O" }, { "f1c1", "O-O-O" }, { "c2d4", "Cd4" }, { "g2h4", "Ah4" },
                     { "g2e3", "Ae3" }, { "c2c8", "Cc8+" } } },
+            { "k2r6/4P5/1K8/10/10/10/10/10 w - - 0 1",
+                { { "e7d8c", "exd8=C#" }, { "e7e8a", "e8=A" }, { "e7d8n", "exd8=N" } } },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.fen);
@@ -84,6 +88,7 @@ namespace {
         const char* const castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
         const char* const promote = "k2r4/4P3/1K6/8/8/8/8/8 w - - 0 1";
         const char* const knights = "4k3/8/8/8/8/8/8/RN3N1K w - - 0 1";
+        const char* const gothic = "k2r6/4P5/1K8/10/10/10/10/10 w - - 0 1";
         const Case cases[] = {
             { start, "e4", "e2e4" },
             { start, "e2e4", "e2e4" },
@@ -100,17 +105,28 @@ namespace {
             { castles, "e1g1", "e1g1" },
             { castles, "Rxa8+", "a1a8" },
             { castles, "Ra8", "a1a8" },
-            { promote, "e8Q", "e7e8" },
-            { promote, "e8=Q", "e7e8" },
-            { promote, "e8", "e7e8" },
-            { promote, "e7e8q", "e7e8" },
+            { promote, "e8Q", "e7e8q" },
+            { promote, "e8=Q", "e7e8q" },
+            { promote, "e8", "e7e8q" },
+            { promote, "e7e8q", "e7e8q" },
+            { promote, "e7e8", "e7e8q" },
             { promote, "dxe8=Q", "illegal move \"dxe8=Q\" (White to move)" },
-            { promote, "exd8Q#", "e7d8" },
-            { promote, "ed8", "e7d8" },
-            { promote, "e8=N", "under-promotion to a knight is not supported: \"e8=N\"" },
-            { promote, "exd8=R+", "under-promotion to a rook is not supported" },
-            { promote, "e7e8b", "under-promotion to a bishop is not supported" },
-            { promote, "e8=C", "promotion to a chancellor is not supported" },
+            { promote, "exd8Q#", "e7d8q" },
+            { promote, "ed8", "e7d8q" },
+            { promote, "e8=N", "e7e8n" },
+            { promote, "e8N", "e7e8n" },
+            { promote, "exd8=R+", "e7d8r" },
+            { promote, "e7e8b", "e7e8b" },
+            { promote, "exd8=B", "e7d8b" },
+            { promote, "e8=C", "illegal move \"e8=C\"" },
+            { promote, "e8=K", "illegal move" },
+            { promote, "e8=P", "illegal move" },
+            { promote, "e6=Q", "illegal move" },
+            { gothic, "d8=C+", "e7d8c" },
+            { gothic, "exd8=C", "e7d8c" },
+            { gothic, "e8=A", "e7e8a" },
+            { gothic, "e7e8c", "e7e8c" },
+            { gothic, "e8", "e7e8q" },
             { knights, "Nd2", "ambiguous move \"Nd2\" (Nbd2, Nfd2)" },
             { knights, "Nbd2", "b1d2" },
             { knights, "N1d2", "ambiguous move" },
@@ -131,11 +147,10 @@ namespace {
             SCOPED_TRACE(std::string(c.fen) + " " + c.text);
             auto board = fromFen(c.fen);
             const Result<Move> read = readSan(*board, c.text);
-            const bool isMove = std::string_view(c.move).size() == 4
-                && std::string_view(c.move).find(' ') == std::string_view::npos;
+            const bool isMove = std::string_view(c.move).find(' ') == std::string_view::npos;
             if (isMove) {
                 ASSERT_TRUE(read) << read.error().message;
-                EXPECT_EQ(moveText(*read).substr(0, 4), c.move);
+                EXPECT_EQ(moveText(*read), c.move);
             } else {
                 ASSERT_FALSE(read);
                 EXPECT_EQ(read.error().message.rfind(c.move, 0), 0U) << read.error().message;

@@ -32,6 +32,23 @@ check "SAN in generation order" "Rb1 Rc1 Rd1 Ra2 Ra3 Ra4 Ra5 Ra6 Ra7 Rxa8+ Kd1 K
   "$("$tool" san --fen "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1" | tr '\n' ' ' | sed 's/ $//')"
 check "perft from a FEN (Kiwipete)" "nodes: 97862" \
   "$("$tool" perft --fen "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1" 3 | tail -1)"
+check "under-promotion played" "k3N3/8/8/8/8/8/8/K7 b - - 0 1" \
+  "$("$tool" fen --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" --moves "e7e8n")"
+check "Gothic promotion to a chancellor" "k3C5/10/10/10/10/10/10/K9 b - - 0 1" \
+  "$("$tool" fen --variant gothic --fen "k9/4P5/10/10/10/10/10/K9 w - - 0 1" --moves "e7e8c")"
+check "every promotion in SAN" "Kb1 Ka2 Kb2 e8=Q+ e8=R+ e8=B e8=N" \
+  "$("$tool" san --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" | tr '\n' ' ' | sed 's/ $//')"
+check "every promotion listed" "e7e8q e7e8r e7e8b e7e8n" \
+  "$("$tool" moves --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" | grep e7 | tr '\n' ' ' | sed 's/ $//')"
+check "perft: queen-only by default" "nodes: 11" \
+  "$("$tool" perft --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" 2 | tail -1)"
+check "perft --promotions all" "nodes: 19" \
+  "$("$tool" perft --promotions all --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" 2 | tail -1)"
+check "think finds the mating knight promotion" "best: f7f8n" \
+  "$("$tool" think --fen "6nb/5Ppk/6pp/8/8/8/8/1K6 w - - 0 1" --depth 3 --threads 1 | head -1)"
+printf '[Variant "gothic"]\n[SetUp "1"]\n[FEN "k2r6/4P5/1K8/10/10/10/10/10 w - - 0 1"]\n\n1. exd8=C# 1-0\n' > "$tmp/gothic.pgn"
+check "pgn reads a Gothic promotion" "k2C6/10/1K8/10/10/10/10/10 b - - 0 1	checkmate" \
+  "$("$tool" pgn "$tmp/gothic.pgn" | cut -f6-)"
 check "moves status from a FEN" "status: checkmate" "$("$tool" moves --fen "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1")"
 
 # pgn: one line per game, errors in place, status 2 when any game failed.
@@ -79,8 +96,9 @@ check "selfplay results in the PGN" "$(grep -c '^result: ' "$tmp/self.txt")" "$(
 
 expect_error "bad FEN" 'bad FEN "8/8 w - - 0 1": ' fen --fen "8/8 w - - 0 1"
 expect_error "FEN against --variant" "the FEN is not a gothic position" fen --variant gothic --fen "4k3/8/8/8/8/8/8/4K3 w - - 0 1"
-expect_error "under-promotion" "under-promotion to a knight is not supported: 'e7e8n' at ply 1" \
-  moves --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" --moves "e7e8n"
+expect_error "a promotion the board does not allow" "illegal move 'e7e8c' at ply 1" \
+  moves --fen "k7/4P3/8/8/8/8/8/K7 w - - 0 1" --moves "e7e8c"
+expect_error "bad --promotions" "bad --promotions 'rook' (all or queen)" perft --promotions rook 1
 expect_error "a line break in a command stays on one line" "unknown command 'perft\\n'; usage: " $'perft\n' 1
 expect_error "a control character in a move is escaped" "malformed move 'e2e4\\x01' at ply 1" moves --moves $'e2e4\x01'
 expect_error "unreadable PGN" "cannot read '$tmp/none.pgn'" pgn "$tmp/none.pgn"

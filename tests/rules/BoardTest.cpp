@@ -151,14 +151,16 @@ namespace {
         EXPECT_TRUE(promo->isEmpty(Position(4, 7)));
     }
 
-    TEST(Board, CreateOfAnUnknownKindEmptiesTheSquare)
+    TEST(Board, CreateMakesAPieceOfItsKind)
     {
         auto board = diagram("..../.R../..../K..k");
-        Move create = Move::create(Position(1, 2), PieceKind::ROOK, Side::WHITE);
-        board->move(create);
-        EXPECT_TRUE(board->isEmpty(Position(1, 2)));
+        Move knight = Move::create(Position(1, 1), PieceKind::KNIGHT, Side::BLACK);
+        board->move(knight);
+        ASSERT_NE(board->getPiece(Position(1, 1)), nullptr);
+        EXPECT_EQ(board->getPiece(Position(1, 1))->kind(), PieceKind::KNIGHT);
+        EXPECT_EQ(board->getPiece(Position(1, 1))->getSide(), Side::BLACK);
         board->undo();
-        EXPECT_TRUE(board->isEmpty(Position(1, 2)));
+        EXPECT_TRUE(board->isEmpty(Position(1, 1)));
     }
 
     TEST(Board, QueriesAtTheEdges)

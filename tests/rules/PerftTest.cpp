@@ -18,6 +18,7 @@ namespace {
         const char* moves;
         int depth;
         std::uint64_t nodes;
+        Promotions promotions = Promotions::QUEEN;
     };
 
     void expectCounts(const PerftCase* begin, const PerftCase* end)
@@ -25,16 +26,18 @@ namespace {
         for (const PerftCase* c = begin; c != end; ++c) {
             SCOPED_TRACE(std::string(c->name) + ", depth " + std::to_string(c->depth));
             std::string error;
-            auto board = replay(c->kind, c->moves, error);
+            auto board = replay(c->kind, c->moves, error, c->promotions);
             ASSERT_TRUE(board) << error;
             EXPECT_EQ(perft(*board, sideToMove(*board), c->depth), c->nodes);
             EXPECT_EQ(board->moveCount(), replay(c->kind, c->moves, error)->moveCount());
+            EXPECT_EQ(board->promotions(), c->promotions);
         }
     }
 
     // Published counts for the starting positions, and counts from move sequences that reach en
-    // passant, castling, check and promotion, cross-checked with an independent engine (promotion
-    // to a queen only, so under-promotions are left out of the reference's count).
+    // passant, castling, check and promotion, cross-checked with an independent engine: on
+    // queen-only boards (the classic rules) with the under-promotions taken out of the
+    // reference's count, and with every promotion exactly as the reference counts.
     TEST(Perft, MatchesReferenceCounts)
     {
         const PerftCase cases[] = {
@@ -56,6 +59,11 @@ namespace {
                 3, 72'306 },
             { "promotions", BoardKind::STANDARD, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6", 2,
                 743 },
+            { "every promotion", BoardKind::STANDARD, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6", 2,
+                890, Promotions::ALL },
+            { "every promotion, gothic", BoardKind::GOTHIC,
+                "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6", 2, 1'580, Promotions::ALL },
+            { "every start", BoardKind::STANDARD, "", 4, 197'281, Promotions::ALL },
         };
         expectCounts(std::begin(cases), std::end(cases));
     }

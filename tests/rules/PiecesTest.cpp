@@ -76,13 +76,16 @@ namespace {
         EXPECT_EQ(movesOf(*board, Position(2, 0)), (Texts { "c1e3" }));
     }
 
-    TEST(PieceFactory, MakesOnlyQueens)
+    TEST(PieceFactory, MakesKindsByTheirExactNames)
     {
         auto queen = PieceFactory::create("Queen", Side::BLACK);
         ASSERT_TRUE(queen);
         EXPECT_EQ(queen->kind(), PieceKind::QUEEN);
         EXPECT_EQ(queen->getSide(), Side::BLACK);
-        EXPECT_FALSE(PieceFactory::create("Rook", Side::WHITE));
+        auto knight = PieceFactory::create("Knight", Side::WHITE);
+        ASSERT_TRUE(knight);
+        EXPECT_EQ(knight->kind(), PieceKind::KNIGHT);
+        EXPECT_FALSE(PieceFactory::create("Pawnn", Side::WHITE));
         EXPECT_FALSE(PieceFactory::create("queen", Side::WHITE));
         EXPECT_FALSE(PieceFactory::create("", Side::WHITE));
     }
@@ -104,7 +107,7 @@ namespace {
                 { "e7e6", "e7e5" } },
             { "promotion, also by capture",
                 "k..r..../....P.../......../......../......../......../......../K.......", { 4, 6 },
-                { "e7e8q", "e7d8q" } },
+                { "e7e8q", "e7e8r", "e7e8b", "e7e8n", "e7d8q", "e7d8r", "e7d8b", "e7d8n" } },
             { "double advance alone blocks a rank check",
                 "k......./......../......../......../r......K/......../.P....../........", { 1, 1 },
                 { "b2b4" } },
@@ -113,6 +116,36 @@ namespace {
                 { "a2a3", "a2a4", "a2b3" } },
         };
         expectMoves(cases);
+    }
+
+    // The kinds come from the board: the queen alone on a queen-only board, and the chancellor and
+    // archbishop too on the Gothic board. The promoted piece moves as its kind from then on.
+    TEST(Pawn, PromotesToTheKindsItsBoardAllows)
+    {
+        std::string error;
+        const char* line = "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6";
+        auto queenOnly = replay(BoardKind::STANDARD, line, error, Promotions::QUEEN);
+        ASSERT_TRUE(queenOnly) << error;
+        EXPECT_EQ(movesOf(*queenOnly, Position(1, 6)), (Texts { "b7b8q", "b7a8q" }));
+        auto gothic = replay(BoardKind::GOTHIC, line, error);
+        ASSERT_TRUE(gothic) << error;
+        EXPECT_EQ(movesOf(*gothic, Position(1, 6)),
+            (Texts { "b7b8q", "b7b8r", "b7b8b", "b7b8n", "b7b8c", "b7b8a", "b7a8q", "b7a8r",
+                "b7a8b", "b7a8n", "b7a8c", "b7a8a" }));
+
+        auto board = replay(BoardKind::STANDARD, std::string(line) + " b7a8n", error);
+        ASSERT_TRUE(board) << error;
+        const Piece* knight = board->getPiece(Position(0, 7));
+        ASSERT_NE(knight, nullptr);
+        EXPECT_EQ(knight->kind(), PieceKind::KNIGHT);
+        EXPECT_EQ(movesOf(*board, Position(0, 7)), (Texts { "a8c7", "a8b6" }));
+        board->undo();
+        EXPECT_EQ(board->getPiece(Position(1, 6))->kind(), PieceKind::PAWN);
+        EXPECT_EQ(board->getPiece(Position(0, 7))->kind(), PieceKind::ROOK);
+        EXPECT_EQ(
+            replay(BoardKind::STANDARD, std::string(line) + " b7a8n", error, Promotions::QUEEN),
+            nullptr);
+        EXPECT_EQ(error, "illegal move 'b7a8n' at ply 9");
     }
 
     TEST(Pawn, EnPassantOnlyRightAfterTheDoubleAdvance)

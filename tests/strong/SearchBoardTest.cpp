@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RandomPositions.h"
 #include "Diagram.h"
+#include "RandomPositions.h"
 #include "boards/Perft.h"
 
 namespace chess::ai::strong {
@@ -32,7 +32,7 @@ namespace {
     }
 
     // The strong board must play exactly the rules board's game: same leaf counts, castling,
-    // en passant, double advances of unmoved pawns and queen promotions included.
+    // en passant, double advances of unmoved pawns and the promotions its board allows included.
     TEST(SearchBoard, PerftMatchesTheRules)
     {
         struct Case
@@ -48,13 +48,35 @@ namespace {
             { "gothic start", [] { return BoardFactory::create(BoardKind::GOTHIC); }, Side::WHITE,
                 3 },
             { "castling both ways, checks through",
-                [] { return diagram("r...k..r/ppp..ppp/...b..../..q.B.../..Q.b.../...B..../PPP..PPP/R...K..R"); },
+                [] {
+                    return diagram(
+                        "r...k..r/ppp..ppp/...b..../..q.B.../..Q.b.../...B..../PPP..PPP/R...K..R");
+                },
                 Side::WHITE, 3 },
             { "promotions and captures onto the last row",
-                [] { return diagram("n.r...k./.P..P.../......../......../......../......../..p...p./.K.R...N"); },
+                [] {
+                    return diagram(
+                        "n.r...k./.P..P.../......../......../......../......../..p...p./.K.R...N");
+                },
                 Side::BLACK, 3 },
+            { "the same, queen-only",
+                [] {
+                    return diagram(
+                        "n.r...k./.P..P.../......../......../......../......../..p...p./.K.R...N")
+                        ->copy(Promotions::QUEEN);
+                },
+                Side::BLACK, 3 },
+            { "gothic promotions to compounds",
+                [] {
+                    return test::position(
+                        BoardKind::GOTHIC, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6");
+                },
+                Side::WHITE, 3 },
             { "gothic castling with compounds",
-                [] { return diagram("r....k...r/pppa..cppp/........../........../........../........../PPPA..CPPP/R....K...R"); },
+                [] {
+                    return diagram("r....k...r/pppa..cppp/........../........../........../"
+                                   "........../PPPA..CPPP/R....K...R");
+                },
                 Side::WHITE, 3 },
             { "en passant after a double advance",
                 [] { return test::position(BoardKind::STANDARD, "e2e4 a7a6 e4e5 d7d5"); },
@@ -100,7 +122,8 @@ namespace {
         std::unique_ptr<Board> c
             = test::position(BoardKind::STANDARD, "e2e4 e7e5 e1e2 e8e7 e2e1 e7e8");
         std::unique_ptr<Board> d = test::position(BoardKind::STANDARD, "e2e4 e7e5");
-        EXPECT_NE(SearchBoard::from(*c, Side::WHITE)->key(), SearchBoard::from(*d, Side::WHITE)->key());
+        EXPECT_NE(
+            SearchBoard::from(*c, Side::WHITE)->key(), SearchBoard::from(*d, Side::WHITE)->key());
     }
 
 } // namespace

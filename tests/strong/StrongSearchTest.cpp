@@ -55,24 +55,40 @@ namespace {
             int mateIn;
         };
         const Case cases[] = {
-            { "back rank", "......k./.....ppp/......../......../......../......../......../...R..K.",
+            { "back rank",
+                "......k./.....ppp/......../......../......../......../......../...R..K.",
                 Side::WHITE, 1 },
-            { "queen sacrifice", "r.b..k.r/ppp.bppp/......../.B.Q..../.....q../..P...../PPP..PPP/R...R.K.",
+            { "queen sacrifice",
+                "r.b..k.r/ppp.bppp/......../.B.Q..../.....q../..P...../PPP..PPP/R...R.K.",
                 Side::WHITE, 2 },
-            { "rook lift", "r.....rk/.....p.p/.....R../....B.../......../......../.......P/.......K",
+            { "rook lift",
+                "r.....rk/.....p.p/.....R../....B.../......../......../.......P/.......K",
                 Side::WHITE, 3 },
-            { "black: rook and bishop", "......k./pp....p./..p...../..bp..../......../P.....Pb/.P...rrP/..BRRN.K",
+            { "black: rook and bishop",
+                "......k./pp....p./..p...../..bp..../......../P.....Pb/.P...rrP/..BRRN.K",
                 Side::BLACK, 2 },
-            { "black: king hunt", "r.b.kb.r/pppp.ppp/.....q../....n.../...KP.../..N...PN/PPP....P/R.BQ.B.R",
+            { "black: king hunt",
+                "r.b.kb.r/pppp.ppp/.....q../....n.../...KP.../..N...PN/PPP....P/R.BQ.B.R",
                 Side::BLACK, 3 },
-            { "gothic chancellor", "..k......./........../..K......./........../........../........../........../....C.....",
+            { "gothic chancellor",
+                "..k......./........../..K......./........../........../........../........../"
+                "....C.....",
                 Side::WHITE, 1 },
-            { "gothic chancellor in two", "k........./........../..K......./........../........../........../........../....C.....",
+            { "gothic chancellor in two",
+                "k........./........../..K......./........../........../........../........../"
+                "....C.....",
                 Side::WHITE, 2 },
-            { "gothic queen and chancellor", "......k.../.....pp.../......p.../........../........../........../....Q...../....C....K",
+            { "gothic queen and chancellor",
+                "......k.../.....pp.../......p.../........../........../........../....Q...../"
+                "....C....K",
                 Side::WHITE, 2 },
-            { "gothic archbishop", "k........./........../..K......./........../........../........../....A...../..........",
+            { "gothic archbishop",
+                "k........./........../..K......./........../........../........../....A...../"
+                "..........",
                 Side::WHITE, 3 },
+            { "knight promotion",
+                "......nb/.....Ppk/......pp/......../......../......../......../.K......",
+                Side::WHITE, 1 },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -88,6 +104,34 @@ namespace {
                 EXPECT_TRUE(board->checkmate(Piece::opposite(c.side)));
             }
         }
+    }
+
+    // Quiescence looks at a knight promotion only where it checks; every search node below the
+    // root at queen, knight and compound promotions; the root at all of them.
+    TEST(SearchBoard, TacticalMovesHoldTheCheckingKnightPromotion)
+    {
+        auto texts = [](const SearchBoard& board, bool tactical) {
+            std::array<MoveCode, SearchBoard::MAX_MOVES> moves;
+            const int count = board.generate(moves.data(), tactical);
+            std::vector<std::string> result;
+            for (int i = 0; i < count; ++i) {
+                const std::string text = SearchBoard::text(moves[static_cast<std::size_t>(i)]);
+                if (text.size() == 5)
+                    result.push_back(text);
+            }
+            std::sort(result.begin(), result.end());
+            return result;
+        };
+        std::unique_ptr<Board> board
+            = diagram("......nb/.....Ppk/......pp/......../......../......../......../.K......");
+        const std::optional<SearchBoard> all = SearchBoard::from(*board, Side::WHITE);
+        ASSERT_TRUE(all);
+        EXPECT_EQ(texts(*all, true), (std::vector<std::string> { "f7f8n", "f7f8q", "f7g8q" }));
+        EXPECT_EQ(texts(*all, false).size(), 8u);
+        const std::unique_ptr<Board> queenOnly = board->copy(Promotions::QUEEN);
+        const std::optional<SearchBoard> queen = SearchBoard::from(*queenOnly, Side::WHITE);
+        ASSERT_TRUE(queen);
+        EXPECT_EQ(texts(*queen, false), (std::vector<std::string> { "f7f8q", "f7g8q" }));
     }
 
     // Taking the knight stalemates the lone king; the engine mates instead.
@@ -130,8 +174,10 @@ namespace {
             "k......./......../.K....../......../......../......../......../......Q.",
             "......../......../......../......../...k..../......../......../R...K...",
             "......../......../..K...../......../......../.....k../......../.......R",
-            "........../........../........../....k...../........../........../........../R....K....",
-            "........../........../........../....k...../........../........../........../Q....K....",
+            "........../........../........../....k...../........../........../........../"
+            "R....K....",
+            "........../........../........../....k...../........../........../........../"
+            "Q....K....",
         };
         for (const char* rows : starts) {
             SCOPED_TRACE(rows);
@@ -179,8 +225,8 @@ namespace {
     // shared table find the same mate.
     TEST(StrongSearch, OneThreadRepeatsAndMoreThreadsAgree)
     {
-        std::unique_ptr<Board> board = diagram(
-            "r.....rk/.....p.p/.....R../....B.../......../......../.......P/.......K");
+        std::unique_ptr<Board> board
+            = diagram("r.....rk/.....p.p/.....R../....B.../......../......../.......P/.......K");
         const SearchResult a = searchFor(*board, Side::WHITE, nodeBudget(100'000));
         const SearchResult b = searchFor(*board, Side::WHITE, nodeBudget(100'000));
         EXPECT_EQ(a.move, b.move);

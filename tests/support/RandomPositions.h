@@ -11,11 +11,12 @@ namespace chess::test {
 // walking one board per game; a game stops when the side to move has no legal move. Random
 // play reaches castles, captures, promotions and en passant within a few hundred plies.
 template <class Visit>
-void forEachRandomPosition(BoardKind kind, int games, int plies, unsigned seed, Visit&& visit)
+void forEachRandomPosition(BoardKind kind, int games, int plies, unsigned seed, Visit&& visit,
+    Promotions promotions = Promotions::ALL)
 {
     std::mt19937 random(seed);
     for (int game = 0; game < games; ++game) {
-        std::unique_ptr<Board> board = BoardFactory::create(kind);
+        std::unique_ptr<Board> board = BoardFactory::create(kind, promotions);
         visit(*board);
         for (int ply = 0; ply < plies; ++ply) {
             const MoveList legal = board->allMoves(board->sideToMove(), true);

@@ -1,7 +1,9 @@
 #include "ai/strong/SearchBoard.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "boards/Notation.h"
 #include "core/AttackTest.h"
 
 namespace chess::ai::strong {
@@ -182,6 +184,9 @@ std::optional<SearchBoard> SearchBoard::from(Board& board, Side side)
         }
         if (kings[0] != 1 || kings[1] != 1)
             return std::nullopt;
+        const std::span<const PieceKind> promotions = b.promotionKinds();
+        sb.m_promotionCount = std::min(promotions.size(), sb.m_promotionKinds.size());
+        std::copy_n(promotions.begin(), sb.m_promotionCount, sb.m_promotionKinds.begin());
         sb.m_side = s == Side::WHITE ? 0 : 1;
         if (sb.m_side == 1)
             sb.m_key ^= keys().black;
@@ -257,6 +262,19 @@ int SearchBoard::generate(MoveCode* out, bool tactical) const
         }
     };
 
+    // A pawn's move onto the last row, once for each kind allowed; in a tactical list only the
+    // queen, and a knight that gives check.
+    const int enemyKing = m_king[static_cast<std::size_t>(us ^ 1)];
+    auto promotions = [&](int from, int to) {
+        for (const PieceKind kind : promotionKinds()) {
+            if (tactical && kind != PieceKind::QUEEN
+                && (kind != PieceKind::KNIGHT
+                    || std::find(KNIGHT.begin(), KNIGHT.end(), enemyKing - to) == KNIGHT.end()))
+                continue;
+            out[n++] = PM::promote(from, to, kind);
+        }
+    };
+
     for (int i = 0; i < count; ++i) {
         const int from = list[static_cast<std::size_t>(i)];
         const std::uint8_t pc = m_cells[static_cast<std::size_t>(from)];
@@ -266,7 +284,7 @@ int SearchBoard::generate(MoveCode* out, bool tactical) const
             const bool promotes = row(one) == lastRow;
             if (m_cells[static_cast<std::size_t>(one)] == EMPTY) {
                 if (promotes)
-                    out[n++] = PM::make(from, one, PM::PROMOTE);
+                    promotions(from, one);
                 else if (!tactical)
                     out[n++] = PM::make(from, one);
                 // The rules let an unmoved pawn advance two, never promoting on the way.
@@ -276,9 +294,12 @@ int SearchBoard::generate(MoveCode* out, bool tactical) const
             }
             for (const int side : { -1, 1 }) {
                 const int to = one + side;
-                if ((m_cells[static_cast<std::size_t>(to)] & enemy) != 0)
-                    out[n++] = PM::make(from, to, promotes ? PM::PROMOTE : PM::PLAIN);
-                else if (to == m_passant && m_passant != 0
+                if ((m_cells[static_cast<std::size_t>(to)] & enemy) != 0) {
+                    if (promotes)
+                        promotions(from, to);
+                    else
+                        out[n++] = PM::make(from, to);
+                } else if (to == m_passant && m_passant != 0
                     && kindOf(m_cells[static_cast<std::size_t>(to - up)]) == PieceKind::PAWN
                     && m_cells[static_cast<std::size_t>(to - up)] != EMPTY)
                     out[n++] = PM::make(from, to, PM::PASSANT);
@@ -385,9 +406,9 @@ bool SearchBoard::make(MoveCode m)
         m_key ^= keys().passant[static_cast<std::size_t>(m_passant)];
         break;
     case PM::PROMOTE: {
-        const std::uint8_t queen = code(PieceKind::QUEEN, us);
-        m_key ^= pieceKey(to, pc, false) ^ pieceKey(to, queen, false);
-        m_cells[static_cast<std::size_t>(to)] = queen;
+        const std::uint8_t promoted = code(PM::promotion(m), us);
+        m_key ^= pieceKey(to, pc, false) ^ pieceKey(to, promoted, false);
+        m_cells[static_cast<std::size_t>(to)] = promoted;
         break;
     }
     case PM::CASTLE: {
@@ -495,8 +516,12 @@ std::optional<Move> SearchBoard::toRulesMove(Board& board, Side side, MoveCode m
 {
     const Position origin(column(PackedMove::from(move)), row(PackedMove::from(move)));
     const Position dest(column(PackedMove::to(move)), row(PackedMove::to(move)));
+    const bool promotes = PackedMove::flag(move) == PackedMove::PROMOTE;
     for (const Move& m : board.allMoves(side, true)) {
-        if (m.getOrigin() == origin && m.getDest() == dest)
+        if (m.getOrigin() != origin || m.getDest() != dest)
+            continue;
+        const std::optional<PieceKind> made = m.promotion();
+        if (made.has_value() == promotes && (!promotes || *made == PackedMove::promotion(move)))
             return m;
     }
     return std::nullopt;
@@ -506,8 +531,12 @@ std::string SearchBoard::text(MoveCode move)
 {
     if (move == 0)
         return "none";
-    return Position(column(PackedMove::from(move)), row(PackedMove::from(move))).toString()
+    std::string result
+        = Position(column(PackedMove::from(move)), row(PackedMove::from(move))).toString()
         + Position(column(PackedMove::to(move)), row(PackedMove::to(move))).toString();
+    if (PackedMove::flag(move) == PackedMove::PROMOTE)
+        result += promotionLetter(PackedMove::promotion(move));
+    return result;
 }
 
 } // namespace chess::ai::strong

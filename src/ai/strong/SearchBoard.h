@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/Board.h"
@@ -10,8 +11,9 @@
 
 namespace chess::ai::strong {
 
-// A move of the strong search packed into 32 bits: origin cell, destination cell and what else
-// happens. Zero is no move (cell 0 is off the board).
+// A move of the strong search packed into 32 bits: origin cell, destination cell, what else
+// happens and, for a promotion, the kind the pawn becomes. Zero is no move (cell 0 is off the
+// board).
 struct PackedMove
 {
     enum Flag : std::uint32_t
@@ -20,7 +22,7 @@ struct PackedMove
         DOUBLE = 1, // a pawn's double advance
         PASSANT = 2,
         CASTLE = 3, // the king's move; the rook follows
-        PROMOTE = 4 // to a queen, the only promotion of these rules
+        PROMOTE = 4 // to the kind in bits 19 to 21
     };
 
     static constexpr std::uint32_t make(int from, int to, Flag flag = PLAIN)
@@ -28,9 +30,18 @@ struct PackedMove
         return static_cast<std::uint32_t>(from) | (static_cast<std::uint32_t>(to) << 8)
             | (static_cast<std::uint32_t>(flag) << 16);
     }
+    static constexpr std::uint32_t promote(int from, int to, PieceKind kind)
+    {
+        return make(from, to, PROMOTE) | (static_cast<std::uint32_t>(kind) << 19);
+    }
     static constexpr int from(std::uint32_t m) { return static_cast<int>(m & 0xFF); }
     static constexpr int to(std::uint32_t m) { return static_cast<int>((m >> 8) & 0xFF); }
     static constexpr Flag flag(std::uint32_t m) { return static_cast<Flag>((m >> 16) & 0x7); }
+    // The kind a promotion makes (only for PROMOTE).
+    static constexpr PieceKind promotion(std::uint32_t m)
+    {
+        return static_cast<PieceKind>((m >> 19) & 0x7);
+    }
 };
 
 using MoveCode = std::uint32_t;
@@ -80,8 +91,15 @@ public:
     bool unmoved(int c) const { return m_unmoved[static_cast<std::size_t>(c)]; }
 
     // Pseudo-legal moves (a move may leave the own king attacked; castling is fully tested),
-    // or with `tactical` only captures, en passant and promotions. Returns the count.
+    // with a move for every kind the rules board allowed a promotion to; or with `tactical`
+    // only captures, en passant and the promotions that matter there: to a queen, and to a
+    // knight when the knight gives check. Returns the count.
     int generate(MoveCode* out, bool tactical) const;
+    // The kinds a pawn may become, as on the rules board this board was built from.
+    std::span<const PieceKind> promotionKinds() const
+    {
+        return { m_promotionKinds.data(), m_promotionCount };
+    }
     // Applies a pseudo-legal move. Returns false, with the move already taken back, when it
     // leaves the mover's king attacked.
     bool make(MoveCode move);
@@ -100,10 +118,10 @@ public:
             || PackedMove::flag(m) == PackedMove::PASSANT;
     }
 
-    // The rules board's move with the same origin and destination among `board`'s legal moves
-    // for `side`; absent when there is none.
+    // The rules board's move with the same origin, destination and promotion among `board`'s
+    // legal moves for `side`; absent when there is none.
     static std::optional<Move> toRulesMove(Board& board, Side side, MoveCode move);
-    // "e2e4" in the rules' square names.
+    // "e2e4" in the rules' square names, with the new piece's letter on a promotion ("e7e8n").
     static std::string text(MoveCode move);
 
     // Knight jumps and king steps / line directions in the frame.
@@ -138,6 +156,8 @@ private:
     std::array<std::array<std::uint8_t, MAX_PIECES>, 2> m_list {};
     std::array<int, 2> m_count {};
     std::array<int, 2> m_king {};
+    std::array<PieceKind, PIECE_KIND_COUNT> m_promotionKinds {};
+    std::size_t m_promotionCount = 0;
     int m_width = 0;
     int m_height = 0;
     int m_side = 0;

@@ -48,6 +48,14 @@ namespace {
         return WEIGHTS.material[static_cast<std::size_t>((code & SquareCode::KIND_MASK) - 1)].mg;
     }
 
+    // A promotion's place among the captures: a queen's first, the others after the captures
+    // of the pieces they are worth.
+    int promotionBonus(MoveCode m)
+    {
+        const PieceKind kind = PM::promotion(m);
+        return kind == PieceKind::QUEEN ? 900 * 32 : value(SquareCode::of(kind, Side::WHITE)) * 16;
+    }
+
     // Late-move reductions by depth and move number.
     struct Reductions
     {
@@ -56,8 +64,9 @@ namespace {
         {
             for (std::size_t d = 1; d < 64; ++d)
                 for (std::size_t m = 1; m < 64; ++m)
-                    table[d][m] = static_cast<std::uint8_t>(
-                        0.5 + std::log(static_cast<double>(d)) * std::log(static_cast<double>(m)) / 2.25);
+                    table[d][m] = static_cast<std::uint8_t>(0.5
+                        + std::log(static_cast<double>(d)) * std::log(static_cast<double>(m))
+                            / 2.25);
         }
         int at(int depth, int move) const
         {
@@ -156,7 +165,8 @@ namespace {
     {
         const std::uint64_t fresh = m_nodes - m_reported;
         m_reported = m_nodes;
-        const std::uint64_t total = m_shared.nodes.fetch_add(fresh, std::memory_order_relaxed) + fresh;
+        const std::uint64_t total
+            = m_shared.nodes.fetch_add(fresh, std::memory_order_relaxed) + fresh;
         const Limits& l = m_shared.limits;
         if ((l.nodes != 0 && total >= l.nodes)
             || (l.hardMillis != 0 && m_shared.elapsed() >= l.hardMillis)
@@ -179,9 +189,9 @@ namespace {
                     : m_board.at(PM::to(m));
                 s = (1 << 28) + value(victim) * 32 - value(m_board.at(PM::from(m))) / 8;
                 if (PM::flag(m) == PM::PROMOTE)
-                    s += 900 * 32;
+                    s += promotionBonus(m);
             } else if (PM::flag(m) == PM::PROMOTE)
-                s = (1 << 28) + 900 * 32;
+                s = (1 << 28) + promotionBonus(m);
             else if (m == killers[0])
                 s = (1 << 27) + 1;
             else if (m == killers[1])
@@ -232,7 +242,9 @@ namespace {
             const MoveCode m = moves[static_cast<std::size_t>(i)];
             if (!inCheck && PM::flag(m) != PM::PROMOTE) {
                 const std::uint8_t victim = m_board.at(PM::to(m));
-                const int gain = victim == SquareCode::EMPTY ? value(SquareCode::of(PieceKind::PAWN, Side::WHITE)) : value(victim);
+                const int gain = victim == SquareCode::EMPTY
+                    ? value(SquareCode::of(PieceKind::PAWN, Side::WHITE))
+                    : value(victim);
                 // Hopeless or losing captures: even the piece taken cannot lift the score, or
                 // a defended piece is taken with a more valuable one.
                 if (best + gain + 200 <= alpha)
@@ -290,8 +302,7 @@ namespace {
             hashMove = hit.move;
             const int s = fromTable(hit.score, ply);
             if (!pvNode && hit.depth >= depth
-                && (hit.bound == TransTable::EXACT
-                    || (hit.bound == TransTable::LOWER && s >= beta)
+                && (hit.bound == TransTable::EXACT || (hit.bound == TransTable::LOWER && s >= beta)
                     || (hit.bound == TransTable::UPPER && s <= alpha)))
                 return s;
         }
@@ -336,6 +347,11 @@ namespace {
         for (int i = 0; i < count; ++i) {
             pickNext(moves.data(), scores.data(), i, count);
             const MoveCode m = moves[static_cast<std::size_t>(i)];
+            // A rook or a bishop does what a queen does and less, but for stalemate: left to
+            // the root, which tries every promotion.
+            if (PM::flag(m) == PM::PROMOTE
+                && (PM::promotion(m) == PieceKind::ROOK || PM::promotion(m) == PieceKind::BISHOP))
+                continue;
             const bool quiet = !m_board.isCapture(m) && PM::flag(m) != PM::PROMOTE;
             if (!pvNode && !inCheck && quiet && legal > 0 && best > -MATE_BOUND) {
                 // Futility and late-move pruning of quiet moves near the leaves.
@@ -389,7 +405,9 @@ namespace {
                             const int bonus = std::min(depth * depth, 400);
                             for (int q = 0; q < quietCount; ++q) {
                                 int& h = history(quietsTried[static_cast<std::size_t>(q)]);
-                                const int b = quietsTried[static_cast<std::size_t>(q)] == m ? bonus : -bonus;
+                                const int b = quietsTried[static_cast<std::size_t>(q)] == m
+                                    ? bonus
+                                    : -bonus;
                                 h += b * 32 - h * std::abs(b) / 512;
                             }
                         }
@@ -546,7 +564,8 @@ namespace {
             if (near.empty())
                 return result;
             std::mt19937_64 random(limits.seed);
-            const MoveCode pick = near[std::uniform_int_distribution<std::size_t>(0, near.size() - 1)(random)];
+            const MoveCode pick
+                = near[std::uniform_int_distribution<std::size_t>(0, near.size() - 1)(random)];
             if (pick != result.move) {
                 result.move = pick;
                 result.info.pv.assign(1, pick);
