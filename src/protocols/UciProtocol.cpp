@@ -196,6 +196,8 @@ void UciProtocol::position(const std::vector<std::string_view>& words)
             break;
         }
     }
+    // Until a position is accepted, no search: the board left from before is not the host's game.
+    m_positionRefused = true;
     std::unique_ptr<Board> board;
     if (words.size() >= 2 && words[1] == "startpos" && movesAt <= 2) {
         board = BoardFactory::create(m_kind);
@@ -228,6 +230,7 @@ void UciProtocol::position(const std::vector<std::string_view>& words)
         board->move(*move);
     }
     m_board = std::move(board);
+    m_positionRefused = false;
 }
 
 void UciProtocol::go(const std::vector<std::string_view>& words)
@@ -236,6 +239,11 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
     const Clock::time_point received = Clock::now();
     if (searching()) {
         error("go during a search ignored; send stop first");
+        return;
+    }
+    if (m_positionRefused) {
+        error("no position to search: the last 'position' was refused");
+        m_out.line("bestmove 0000");
         return;
     }
     // Times may arrive negative from a host whose clock has run over.

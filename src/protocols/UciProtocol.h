@@ -43,6 +43,9 @@ private:
     const EngineIdentity m_identity;
     BoardKind m_kind = BoardKind::STANDARD;
     std::unique_ptr<Board> m_board;
+    // The last 'position' was refused: m_board is not the host's game, so go answers "bestmove
+    // 0000" until a position is accepted. Read and written by the command thread only.
+    bool m_positionRefused = false;
 
     // Whether a search has not yet answered; it may still be ending when it has.
     bool searching();

@@ -2,6 +2,7 @@
 // legal by another program's rules: Fairy-Stockfish lists the legal moves with "go perft 1".
 // Each position reaches both programs as a FEN, with either side to move, sometimes followed by
 // a few moves, so the FEN reader, the side to move and the moves after a set-up are all checked.
+// Then positions rich in promotions, under-promotions played into them, at every level.
 //
 // usage: engine_referee CHESS_ENGINE FAIRY_STOCKFISH [POSITIONS_PER_BOARD]
 // Exit status 0 when every answer is legal, 1 when one is not, 77 (skip) when the referee is
@@ -14,10 +15,9 @@
 #include <random>
 #include <set>
 #include <string>
-#include <vector>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
@@ -107,8 +107,8 @@ std::vector<std::string> randomPositions(chess::BoardKind kind, int count, std::
             const chess::MoveList legal = board->allMoves(board->sideToMove(), true);
             if (legal.isEmpty() || ply == plies + after)
                 break;
-            const chess::Move& move
-                = legal.get(std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random));
+            const chess::Move& move = legal.get(
+                std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random));
             if (ply >= plies) {
                 moves += ' ';
                 moves += chess::moveText(move);
@@ -149,6 +149,44 @@ int main(int argc, char** argv)
     int blackToMove = 0;
     int withMoves = 0;
     int withoutMove = 0;
+    // One answer of the engine judged by the referee's legal moves.
+    auto judge = [&](const char* variant, const std::string& setup, const char* go) {
+        const std::string position = "position " + setup;
+        engine.send(position);
+        engine.send(go);
+        std::string best;
+        for (std::string line = engine.next(); best.empty(); line = engine.next()) {
+            if (line.starts_with("bestmove "))
+                best = line.substr(9, line.find(' ', 9) - 9);
+            else if (line.starts_with("info string error")) {
+                // Every position is a legal one: refusing it is a fault too.
+                ++failures;
+                std::cout << "FAIL " << variant << ": " << line << '\n';
+            }
+            if (!best.empty())
+                break;
+        }
+        referee.send(position);
+        referee.send("go perft 1");
+        std::set<std::string> legal;
+        for (std::string line = referee.next(); !line.starts_with("Nodes searched");
+             line = referee.next()) {
+            // "e2e4: 1"; other lines (the handshake's answers) hold blanks before any colon.
+            if (const std::size_t colon = line.find(':');
+                colon != std::string::npos && line.find(' ') > colon)
+                legal.insert(line.substr(0, colon));
+        }
+        ++checked;
+        blackToMove += setup.find(" b ") != std::string::npos ? 1 : 0;
+        withMoves += setup.find(" moves ") != std::string::npos ? 1 : 0;
+        withoutMove += legal.empty() ? 1 : 0;
+        const bool ok = legal.empty() ? best == "0000" : legal.count(best) == 1;
+        if (!ok) {
+            ++failures;
+            std::cout << "FAIL " << variant << ": bestmove " << best << " in '" << position << "' ("
+                      << legal.size() << " legal moves)\n";
+        }
+    };
     const std::pair<chess::BoardKind, const char*> boards[]
         = { { chess::BoardKind::STANDARD, "chess" }, { chess::BoardKind::GOTHIC, "gothic" } };
     for (const auto& [kind, variant] : boards) {
@@ -156,49 +194,43 @@ int main(int argc, char** argv)
         referee.send(std::string("setoption name UCI_Variant value ") + variant);
         int index = 0;
         for (const std::string& setup : randomPositions(kind, count, random)) {
-            const std::string position = "position " + setup;
-            engine.send(position);
             // Both ways of ending a search: by its depth, and stopped by the clock.
             static const char* const GO[] = { "go depth 1", "go depth 2", "go movetime 20" };
-            engine.send(GO[index++ % 3]);
-            std::string best;
-            for (std::string line = engine.next(); best.empty(); line = engine.next()) {
-                if (line.starts_with("bestmove "))
-                    best = line.substr(9, line.find(' ', 9) - 9);
-                else if (line.starts_with("info string error")) {
-                    // Every position is a legal one: refusing it is a fault too.
-                    ++failures;
-                    std::cout << "FAIL " << variant << ": " << line << '\n';
-                }
-                if (!best.empty())
-                    break;
-            }
-            referee.send(position);
-            referee.send("go perft 1");
-            std::set<std::string> legal;
-            for (std::string line = referee.next(); !line.starts_with("Nodes searched");
-                 line = referee.next()) {
-                // "e2e4: 1"; other lines (the handshake's answers) hold blanks before any colon.
-                if (const std::size_t colon = line.find(':');
-                    colon != std::string::npos && line.find(' ') > colon)
-                    legal.insert(line.substr(0, colon));
-            }
-            ++checked;
-            blackToMove += setup.find(" b ") != std::string::npos ? 1 : 0;
-            withMoves += setup.find(" moves ") != std::string::npos ? 1 : 0;
-            withoutMove += legal.empty() ? 1 : 0;
-            const bool ok = legal.empty() ? best == "0000" : legal.count(best) == 1;
-            if (!ok) {
-                ++failures;
-                std::cout << "FAIL " << variant << ": bestmove " << best << " in '" << position
-                          << "' (" << legal.size() << " legal moves)\n";
-            }
+            judge(variant, setup, GO[index++ % 3]);
+        }
+    }
+
+    // Promotions of every kind to be made, or made just before, at every level.
+    const std::pair<const char*, std::vector<const char*>> promotions[] = {
+        { "chess",
+            { "fen 3r3k/4P3/8/8/8/8/8/K7 b - - 0 1 moves h8g7 e7d8n",
+                "fen n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+                "fen n1n5/PPPk4/8/8/8/8/4Kppp/5N1N w - - 0 1",
+                "fen 6nb/5Ppk/6pp/8/8/8/8/1K6 w - - 0 1",
+                "fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+                "fen 8/P1k5/K7/8/8/8/8/8 w - - 0 1",
+                "fen r3k3/1P4P1/8/8/8/8/1p4p1/R3K3 b Qq - 0 1 moves g2g1r" } },
+        { "gothic",
+            { "fen n1n7/PPPk6/10/10/10/10/5Kpppp/6N1N1 b - - 0 1",
+                "fen 3r5k/4P5/10/10/10/10/5p4/K9 w - - 0 1",
+                "fen 3r5k/4P5/10/10/10/10/5p4/K9 b - - 0 1 moves f2f1c",
+                "fen 3r5k/4P5/10/10/10/10/5p4/K9 w - - 0 1 moves e7d8a",
+                "fen r1bqckab1r/pPpppppp1p/10/10/10/10/P1PPPPPPpP/RNBQCKAB1R w KQkq - 0 1 moves "
+                "b7a8a i2j1n" } },
+    };
+    for (const char* level : { "Standard", "Easy", "Medium", "Hard", "Strongest" }) {
+        engine.send(std::string("setoption name Level value ") + level);
+        for (const auto& [variant, setups] : promotions) {
+            engine.send(std::string("setoption name UCI_Variant value ") + variant);
+            referee.send(std::string("setoption name UCI_Variant value ") + variant);
+            for (const char* setup : setups)
+                judge(variant, setup, "go movetime 30");
         }
     }
     engine.send("quit");
     referee.send("quit");
-    std::cout << checked << " positions checked (" << blackToMove << " with Black to move in the FEN, "
-              << withMoves << " with moves after it, " << withoutMove << " without a legal move), "
-              << failures << " faults\n";
+    std::cout << checked << " positions checked (" << blackToMove
+              << " with Black to move in the FEN, " << withMoves << " with moves after it, "
+              << withoutMove << " without a legal move), " << failures << " faults\n";
     return failures == 0 ? 0 : 1;
 }

@@ -124,8 +124,68 @@ namespace {
         EXPECT_EQ(reply[0],
             "info string error: a FEN of the chess board, but UCI_Variant is gothic; position "
             "unchanged");
-        t.send("go depth 2");
-        EXPECT_EQ(bestMoveOf(t.expect("bestmove")), "a8a1");
+    }
+
+    // Games with under-promotions of both sides, on both boards, are read whole; a refused
+    // position is never searched in the old one's place: until a position is accepted, go
+    // answers with an error and the null move.
+    TEST(Uci, UnderPromotionsAreReadAndARefusedPositionIsNeverSearched)
+    {
+        struct Case
+        {
+            const char* variant;
+            BoardKind kind;
+            const char* moves;
+        };
+        const Case cases[] = {
+            { "chess", BoardKind::STANDARD,
+                "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8n g7g5 h2h4 g5h4 g2g3 h4g3 h1h2 g3h2 "
+                "f1g2 h2g1r" },
+            { "chess", BoardKind::STANDARD, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8b" },
+            { "gothic", BoardKind::GOTHIC,
+                "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8c d8a8 e2e4 i7i5 e4e5 i5i4 e5e6 i4i3 "
+                "e6f7 f8f7 b2b3 i3h2 b3b4 h2g1a" },
+        };
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Threads value 1");
+        t.send("setoption name Depth value 2");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.moves);
+            t.send(std::string("setoption name UCI_Variant value ") + c.variant);
+            EXPECT_EQ(
+                t.replyTo(std::string("position startpos moves ") + c.moves, "isready", "readyok"),
+                std::vector<std::string> {});
+            t.send("go");
+            const std::string best = bestMoveOf(t.expect("bestmove"));
+            EXPECT_TRUE(isLegalAfter(c.kind, c.moves, best)) << best;
+        }
+
+        t.send("setoption name UCI_Variant value chess");
+        const char* const fen = "3r3k/4P3/8/8/8/8/8/K7 b - - 0 1";
+        EXPECT_EQ(t.replyTo(std::string("position fen ") + fen + " moves h8g7 e7d8n", "isready",
+                      "readyok"),
+            std::vector<std::string> {});
+        t.send("go");
+        const std::string reply = bestMoveOf(t.expect("bestmove"));
+        EXPECT_TRUE(isLegalIn(fen, "h8g7 e7d8n", reply)) << reply;
+
+        for (const char* refused :
+            { "moves h8g7 e7d8k", "moves h8g7 e7d8c", "moves h8h7 d8d1 a1b1" }) {
+            SCOPED_TRACE(refused);
+            EXPECT_EQ(
+                t.replyTo(std::string("position fen ") + fen + " " + refused, "isready", "readyok")
+                    .size(),
+                1U);
+            EXPECT_EQ(t.replyTo("go depth 2", "isready", "readyok"),
+                (std::vector<std::string> {
+                    "info string error: no position to search: the last 'position' was refused",
+                    "bestmove 0000" }));
+        }
+        t.send("position startpos moves e2e4");
+        t.send("go");
+        const std::string black = bestMoveOf(t.expect("bestmove"));
+        EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", black)) << black;
     }
 
     TEST(Uci, AsideWithoutLegalMovesAnswersNullMove)
@@ -162,6 +222,10 @@ namespace {
     TEST(Uci, BadInputIsOneErrorLineAndChangesNothing)
     {
         const std::string bad[] = {
+            "go depth 0",
+            "go depth",
+            "go wtime soon",
+            "go sideways",
             "frobnicate",
             "setoption name Threads value 0",
             "setoption name Depth value 31",
@@ -185,10 +249,6 @@ namespace {
             "position fen rnbqckabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQCKABNR w KQkq - 0 1",
             "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e7e5",
             "position fen " + std::string(300, '8'),
-            "go depth 0",
-            "go depth",
-            "go wtime soon",
-            "go sideways",
             std::string(200, '\x01'),
         };
         Transcript t;
@@ -202,7 +262,9 @@ namespace {
             EXPECT_TRUE(reply[0].starts_with("info string error: ")) << reply[0];
             EXPECT_LT(reply[0].size(), 200U);
         }
-        // Still Black to move after 1. e4, searching two plies.
+        // A refused position is not searched: the old one is not the host's game.
+        EXPECT_EQ(t.replyTo("go", "isready", "readyok").back(), "bestmove 0000");
+        t.send("position startpos moves e2e4");
         t.send("go");
         const std::optional<std::string> best = t.expect("bestmove");
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", bestMoveOf(best)))

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,40 @@ namespace {
         t.send("go");
         const std::string white = moveOf(t.expect("move "));
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "", white)) << white;
+    }
+
+    // The user's under-promotions, the chancellor's and archbishop's on the Gothic board, are
+    // read and the engine answers them with a legal move.
+    TEST(Xboard, ReadsEveryPromotionOnBothBoards)
+    {
+        struct Case
+        {
+            const char* variant;
+            BoardKind kind;
+            const char* moves;
+        };
+        const Case cases[] = {
+            { "normal", BoardKind::STANDARD,
+                "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8n g7g5 h2h4 g5h4 g2g3 h4g3 h1h2 g3h2 "
+                "f1g2 h2g1r" },
+            { "gothic", BoardKind::GOTHIC,
+                "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8c d8a8 e2e4 i7i5 e4e5 i5i4 e5e6 i4i3 "
+                "e6f7 f8f7 b2b3 i3h2 b3b4 h2g1a" },
+            { "gothic", BoardKind::GOTHIC, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7b8a" },
+        };
+        XboardSession t;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.moves);
+            t.send("new");
+            t.send(std::string("variant ") + c.variant);
+            t.send("force");
+            std::istringstream words(c.moves);
+            for (std::string move; words >> move;)
+                EXPECT_EQ(t.reply("usermove " + move), std::vector<std::string> {}) << move;
+            t.send("go");
+            const std::string reply = moveOf(t.expect("move "));
+            EXPECT_TRUE(isLegalAfter(c.kind, c.moves, reply)) << reply;
+        }
     }
 
     TEST(Xboard, SetboardOnBothBoards)
