@@ -11,6 +11,7 @@
 #include "core/Board.h"
 #include "core/Game.h"
 #include "gui/ImageServer.h"
+#include "pieces/PieceFactory.h"
 
 namespace chess::gui {
 
@@ -45,6 +46,7 @@ void BoardPanel::setActive(std::unique_ptr<Board> turnBoard, Side currentSide, T
         m_selected.reset();
         m_moves.reset();
         m_drag.reset();
+        m_chooser.reset();
         m_ownBoard = std::move(turnBoard);
         m_board = m_ownBoard.get();
         m_side = currentSide;
@@ -70,6 +72,7 @@ void BoardPanel::setBoard(Board& board)
         m_selected.reset();
         m_moves.reset();
         m_drag.reset();
+        m_chooser.reset();
         m_board = &board;
         m_ownBoard.reset();
         m_mode = Mode::WAIT;
@@ -84,6 +87,7 @@ void BoardPanel::showGame(Game& game)
         m_selected.reset();
         m_moves.reset();
         m_drag.reset();
+        m_chooser.reset();
         m_game = &game;
         m_gameBoard = &game.getBoard();
         m_board = m_gameBoard;
@@ -240,6 +244,33 @@ void BoardPanel::paintEvent(QPaintEvent* /*event*/)
         if (const Piece* piece = board.getPiece(m_drag->from))
             drawPiece(painter, QRect(m_drag->point - QPoint(s / 2, s / 2), QSize(s, s)), *piece);
     }
+    drawChooser(painter, s, w, h);
+}
+
+QRect BoardPanel::chooserCell(std::size_t index, int tile, int width, int height) const
+{
+    // From the promotion square toward the middle of the board, one square a kind.
+    const QPoint corner = squareCorner(m_chooser->square, tile, width, height);
+    const int step = corner.y() < height * tile / 2 ? tile : -tile;
+    return { corner + QPoint(0, static_cast<int>(index) * step), QSize(tile, tile) };
+}
+
+void BoardPanel::drawChooser(QPainter& painter, int tile, int width, int height) const
+{
+    if (!m_chooser)
+        return;
+    // The board dimmed under a column of white tiles, a piece on each.
+    painter.fillRect(QRect(0, 0, width * tile, height * tile), QColor(0x00, 0x00, 0x00, 0x60));
+    for (std::size_t i = 0; i < m_chooser->moves.size(); ++i) {
+        const Move& move = m_chooser->moves[i];
+        const QRect cell = chooserCell(i, tile, width, height);
+        painter.fillRect(cell, QColor(0xF4, 0xF4, 0xF4));
+        painter.setPen(QPen(SELECTED, 1));
+        highlight(painter, cell.topLeft(), tile);
+        const std::unique_ptr<Piece> piece
+            = PieceFactory::create(move.promotion().value_or(PieceKind::QUEEN), m_side);
+        drawPiece(painter, cell, *piece);
+    }
 }
 
 void BoardPanel::markCheck(QPainter& painter, QPoint corner, int tile)
@@ -293,16 +324,16 @@ void BoardPanel::highlight(QPainter& painter, QPoint corner, int tile)
     // colour. Filled rather than outlined, so that it covers whole device pixels and stays
     // square-cornered and centred at any device pixel ratio.
     const QColor colour = painter.pen().color();
-    const QRect outer(corner.x() + PADDING, corner.y() + PADDING, tile - 2 * PADDING,
-        tile - 2 * PADDING);
+    const QRect outer(
+        corner.x() + PADDING, corner.y() + PADDING, tile - 2 * PADDING, tile - 2 * PADDING);
     if (outer.isEmpty())
         return;
     const int band = std::min(THICKNESS, outer.width() / 2);
     painter.fillRect(outer.x(), outer.y(), outer.width(), band, colour);
     painter.fillRect(outer.x(), outer.bottom() + 1 - band, outer.width(), band, colour);
     painter.fillRect(outer.x(), outer.y() + band, band, outer.height() - 2 * band, colour);
-    painter.fillRect(outer.right() + 1 - band, outer.y() + band, band, outer.height() - 2 * band,
-        colour);
+    painter.fillRect(
+        outer.right() + 1 - band, outer.y() + band, band, outer.height() - 2 * band, colour);
 }
 
 void BoardPanel::mousePressEvent(QMouseEvent* event)
@@ -311,8 +342,8 @@ void BoardPanel::mousePressEvent(QMouseEvent* event)
         return;
     std::lock_guard lock(m_mutex);
     m_drag.reset();
-    if (m_mode == Mode::WAIT)
-        return;
+    if (m_mode == Mode::WAIT || m_chooser)
+        return; // the chooser takes the release
     const int s = tileSizeFor(*m_board);
     if (s <= 0)
         return;
@@ -371,8 +402,32 @@ void BoardPanel::clearSelection()
         m_selected.reset();
         m_moves.reset();
         m_drag.reset();
+        m_chooser.reset();
     }
     update();
+}
+
+void BoardPanel::setAlwaysQueen(bool always)
+{
+    std::lock_guard lock(m_mutex);
+    m_alwaysQueen = always;
+}
+
+bool BoardPanel::isAlwaysQueen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_alwaysQueen;
+}
+
+std::vector<PieceKind> BoardPanel::promotionChoices() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<PieceKind> kinds;
+    if (m_chooser) {
+        for (const Move& move : m_chooser->moves)
+            kinds.push_back(move.promotion().value_or(PieceKind::QUEEN));
+    }
+    return kinds;
 }
 
 void BoardPanel::setFlipped(bool flipped)
@@ -404,14 +459,15 @@ void BoardPanel::leftClick(QPoint point)
         if (s <= 0)
             return;
         const Position square = squareAt(point, s, board.getWidth(), board.getHeight());
-        if (!board.inRange(square))
+        if (m_chooser) {
+            chosen = choose(point, game, turn);
+        } else if (!board.inRange(square)) {
             return;
-        if (m_selected == square) {
+        } else if (m_selected == square) {
             m_selected.reset();
             m_moves.reset();
             return;
-        }
-        if (m_moves && m_moves->containsDest(square)) {
+        } else if (m_moves && m_moves->containsDest(square)) {
             chosen = takeMove(square, game, turn);
         } else if (Piece* piece = board.getPiece(square); piece && piece->getSide() == m_side) {
             m_selected = square;
@@ -444,15 +500,44 @@ void BoardPanel::drop(QPoint point)
 
 std::optional<Move> BoardPanel::takeMove(Position square, Game*& game, TurnId& turn)
 {
+    std::vector<Move> promotions;
+    for (const Move& move : *m_moves) {
+        if (move.getDest() == square && move.promotion())
+            promotions.push_back(move);
+    }
+    if (promotions.size() > 1 && !m_alwaysQueen) {
+        m_chooser = Chooser { square, std::move(promotions) };
+        return std::nullopt;
+    }
+    // The first move there: the queen's, when the pawn promotes.
+    return deliver(*m_moves->getMoveByDest(square), game, turn);
+}
+
+Move BoardPanel::deliver(Move move, Game*& game, TurnId& turn)
+{
     m_mode = Mode::WAIT;
-    std::optional<Move> chosen = *m_moves->getMoveByDest(square);
     m_selected.reset();
     m_moves.reset();
+    m_chooser.reset();
     // Shown at once on the human's copy; the game board follows inside Game::move.
-    m_board->move(*chosen);
+    m_board->move(move);
     game = m_game;
     turn = m_turn;
-    return chosen;
+    return move;
+}
+
+std::optional<Move> BoardPanel::choose(QPoint point, Game*& game, TurnId& turn)
+{
+    const int s = tileSizeFor(*m_board);
+    for (std::size_t i = 0; i < m_chooser->moves.size(); ++i) {
+        if (chooserCell(i, s, m_board->getWidth(), m_board->getHeight()).contains(point))
+            return deliver(m_chooser->moves[i], game, turn);
+    }
+    // Anywhere else: no move, as Escape.
+    m_chooser.reset();
+    m_selected.reset();
+    m_moves.reset();
+    return std::nullopt;
 }
 
 } // namespace chess::gui

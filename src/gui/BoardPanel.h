@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QWidget>
@@ -76,8 +77,15 @@ public:
     // A person moves through this view.
     bool isHuman() const override { return true; }
 
-    // Drops the selected piece, if any (Escape).
+    // Drops the selected piece, if any, and an open promotion chooser with the move it was for
+    // (Escape).
     void clearSelection();
+    // A pawn that reaches the far row becomes a queen at once, without the chooser.
+    void setAlwaysQueen(bool always);
+    bool isAlwaysQueen() const;
+    // The kinds the open promotion chooser offers, in its order from the promotion square; empty
+    // while none is open.
+    std::vector<PieceKind> promotionChoices() const;
     // Flipped, Black's home row is at the bottom; clicks follow.
     void setFlipped(bool flipped);
     bool isFlipped() const;
@@ -113,8 +121,16 @@ private:
     // The end of a drag: a move when the piece was dropped on one of its destinations.
     void drop(QPoint point);
     // With m_mutex held: makes the selected piece's move to `square` on the shown board and says
-    // where to deliver it.
+    // where to deliver it. A promotion with a choice opens the chooser instead and answers none.
     std::optional<Move> takeMove(Position square, Game*& game, TurnId& turn);
+    // With m_mutex held: makes `move` on the shown board and says where to deliver it.
+    Move deliver(Move move, Game*& game, TurnId& turn);
+    // With m_mutex held: a click while the chooser is open takes the kind under `point`, or
+    // closes the chooser and drops the selection anywhere else.
+    std::optional<Move> choose(QPoint point, Game*& game, TurnId& turn);
+    // With m_mutex held: the chooser's cell for its `index`-th kind.
+    QRect chooserCell(std::size_t index, int tile, int width, int height) const;
+    void drawChooser(QPainter& painter, int tile, int width, int height) const;
     // The top-left pixel of a square, and the square under a pixel, as the board is turned.
     // With m_mutex held.
     QPoint squareCorner(Position square, int tile, int width, int height) const;
@@ -143,6 +159,14 @@ private:
         bool dragging;
     };
     std::optional<Drag> m_drag;
+    // The promotions to one square, offered as a column of pieces over the board.
+    struct Chooser
+    {
+        Position square;
+        std::vector<Move> moves;
+    };
+    std::optional<Chooser> m_chooser;
+    bool m_alwaysQueen = false;
 
     QSize m_hintedSize; // event thread only: the size last announced to the layout
     // Any thread asks it for a paint: a changing board paints about thirty times a second.

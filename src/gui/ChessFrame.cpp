@@ -72,7 +72,11 @@ ChessFrame::ChessFrame()
     m_flipChoice = settings::value(settings::FLIPPED, false).toBool();
     m_display->setFlipped(m_flipChoice);
     m_handler->flipItem()->setChecked(m_flipChoice);
-    // Escape drops a selected piece; an open menu or dialog takes the key first.
+    const bool alwaysQueen = settings::value(settings::ALWAYS_QUEEN, false).toBool();
+    m_display->setAlwaysQueen(alwaysQueen);
+    m_handler->alwaysQueenItem()->setChecked(alwaysQueen);
+    // Escape drops a selected piece and closes the promotion chooser; an open menu or dialog
+    // takes the key first.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { m_display->clearSelection(); });
 
@@ -167,6 +171,12 @@ void ChessFrame::showHowToPlay()
             "may move to in dark red. Click one of those squares to move there, or drag the "
             "piece onto it. Click the piece again, or press Escape, to let it go. The last move "
             "is framed in blue; a king in check glows red.</p>"
+            "<h3>Promotion</h3>"
+            "<p>A pawn that reaches the far row becomes a queen, rook, bishop or knight, and on "
+            "the Gothic board also a chancellor or an archbishop: click the piece you want in "
+            "the column that opens on its square. Press Escape, or click anywhere else, to take "
+            "the move back. With <b>Game › Always Promote to Queen</b> the pawn becomes a queen "
+            "at once.</p>"
             "<h3>Taking back</h3>"
             "<p><b>Undo</b> takes back your last move; against the computer its reply goes too, "
             "so that it is your turn again. <b>Redo</b> plays forward again what was taken back, "
@@ -242,6 +252,13 @@ void ChessFrame::refreshActions()
     m_handler->setGameItems(m_game != nullptr);
     if (m_game && m_moveList->isVisibleTo(this))
         m_moveList->showMoves(m_game->getBoard());
+}
+
+void ChessFrame::setAlwaysQueen(bool always)
+{
+    settings::setValue(settings::ALWAYS_QUEEN, always);
+    m_handler->alwaysQueenItem()->setChecked(always);
+    m_display->setAlwaysQueen(always);
 }
 
 void ChessFrame::showMoveList(bool shown)

@@ -63,6 +63,8 @@ public:
     void showAbout();
     // The move list beside the board; remembered.
     void showMoveList(bool shown);
+    // Pawns on the far row become queens without the piece chooser; remembered.
+    void setAlwaysQueen(bool always);
     bool isMoveListShown() const;
 
     // "Open Game…": a PGN file chosen in a file dialog. openGameFile reads the first game, or

@@ -35,6 +35,10 @@ void MenuHandler::setUpMenu()
     m_copy = addItem(m_game, QStringLiteral("&Copy Position"), QStringLiteral("Copy Position"));
     addItem(m_game, QStringLiteral("&Paste Position"), QStringLiteral("Paste Position"));
     m_game->addSeparator();
+    m_alwaysQueen = addItem(m_game, QStringLiteral("Always Promote to &Queen"),
+        QStringLiteral("Always Promote to Queen"));
+    m_alwaysQueen->setCheckable(true);
+    m_game->addSeparator();
     addItem(m_game, QStringLiteral("E&xit"), QStringLiteral("Exit"), QKeySequence::Quit);
 
     m_action = bar->addMenu(QStringLiteral("&Action"));
@@ -94,6 +98,8 @@ void MenuHandler::actionPerformed(const QString& command)
         m_frame.redo();
     else if (command == QLatin1String("Flip Board"))
         m_frame.setFlipped(m_flip->isChecked());
+    else if (command == QLatin1String("Always Promote to Queen"))
+        m_frame.setAlwaysQueen(m_alwaysQueen->isChecked());
     else if (command == QLatin1String("Move List"))
         m_frame.showMoveList(m_moveList->isChecked());
     else if (command == QLatin1String("How to Play"))

@@ -36,6 +36,7 @@ public:
     QAction* redoItem() const { return m_redo; }
     QAction* flipItem() const { return m_flip; }
     QAction* moveListItem() const { return m_moveList; }
+    QAction* alwaysQueenItem() const { return m_alwaysQueen; }
     QAction* saveItem() const { return m_save; }
     QAction* copyItem() const { return m_copy; }
 
@@ -48,6 +49,7 @@ private:
     QAction* m_redo = nullptr;
     QAction* m_flip = nullptr;
     QAction* m_moveList = nullptr;
+    QAction* m_alwaysQueen = nullptr;
     QAction* m_save = nullptr;
     QAction* m_copy = nullptr;
     ChessFrame& m_frame;

@@ -6,8 +6,8 @@
 namespace chess::gui {
 
 // What the window remembers between runs: the New Game dialog's last choices, the board's
-// orientation and the move list panel. Kept by QSettings (on Linux ~/.config/chess/chess.conf).
-// Event thread only.
+// orientation, the move list panel and whether pawns always promote to a queen. Kept by QSettings
+// (on Linux ~/.config/chess/chess.conf). Event thread only.
 namespace settings {
 
     inline const QString WHITE_PLAYER = QStringLiteral("newGame/white"); // "human" or "computer"
@@ -18,6 +18,8 @@ namespace settings {
     inline const QString BOARD = QStringLiteral("newGame/board"); // "chess" or "gothic"
     inline const QString FLIPPED = QStringLiteral("view/flipped");
     inline const QString MOVE_LIST = QStringLiteral("view/moveList");
+    // A pawn on the far row becomes a queen without the piece chooser.
+    inline const QString ALWAYS_QUEEN = QStringLiteral("play/alwaysQueen");
 
     QVariant value(const QString& key, const QVariant& fallback);
     void setValue(const QString& key, const QVariant& value);

@@ -104,10 +104,17 @@ namespace {
             { BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", 4, 2, "b5c6", "-0.13", 11028 },
             { BoardKind::STANDARD, "e2e4 d7d5 e4d5 d8d5 b1c3", 3, 1, "d5d2", "8.38", 2617 },
             { BoardKind::GOTHIC, "e2e4 e7e5 i1h3", 4, 1, "d7d6", "-0.35", 144249 },
+            // Promotions to be made on boards with every promotion: the classic player searches
+            // its queen-only rules there, to the figures it had before other promotions existed.
+            { BoardKind::STANDARD, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6", 3, 1, "f2f4", "-4.13",
+                1927 },
+            { BoardKind::GOTHIC, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6", 3, 1, "e2e4",
+                "-4.029999999999999", 5841 },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.moves);
             std::unique_ptr<Board> board = position(c.kind, c.moves);
+            ASSERT_EQ(board->promotions(), Promotions::ALL);
             const Side side = sideToMove(*board);
             const Minimax::Result result
                 = player(c.depth, 1, c.seed)->think(std::move(board), side);

@@ -204,6 +204,59 @@ TEST_F(BoardPanelTest, AHumanMovesByTwoReleases)
     EXPECT_EQ(game->getBoard().moveCount(), 1);
 }
 
+// A pawn on the far row opens a column of the kinds the board allows over its square: a click on
+// one makes that move, Escape or a click elsewhere takes the move back; "always queen" makes
+// the queen at once.
+TEST_F(BoardPanelTest, APromotionOpensAChooserOfTheBoardsKinds)
+{
+    const char* line = "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6";
+    const Position pawn(1, 6);
+    const Position b8(1, 7);
+    const std::vector<PieceKind> standard
+        = { PieceKind::QUEEN, PieceKind::ROOK, PieceKind::BISHOP, PieceKind::KNIGHT };
+    panel.setActive(boardAfter(line), Side::WHITE, 1);
+
+    release(panel, pawn);
+    release(panel, b8);
+    EXPECT_EQ(panel.promotionChoices(), standard);
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::PLAYER);
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "b8c6"); // nothing moved yet
+    panel.clearSelection(); // Escape
+    EXPECT_TRUE(panel.promotionChoices().empty());
+    EXPECT_FALSE(panel.getSelected());
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "b8c6");
+
+    // A click off the column takes the move back too.
+    release(panel, pawn);
+    release(panel, b8);
+    release(panel, Position(6, 2));
+    EXPECT_TRUE(panel.promotionChoices().empty());
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "b8c6");
+
+    // The column runs down from b8: queen, rook, bishop, knight on b5.
+    release(panel, pawn);
+    release(panel, b8);
+    release(panel, Position(1, 4));
+    EXPECT_TRUE(panel.promotionChoices().empty());
+    EXPECT_EQ(panel.getMode(), BoardPanel::Mode::WAIT);
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "b7b8n");
+
+    // A capture chooses as well; on the Gothic board the chancellor and the archbishop follow.
+    panel.setActive(boardAfter(line, BoardKind::GOTHIC), Side::WHITE, 2);
+    release(panel, pawn);
+    release(panel, Position(0, 7)); // a8, the rook's square
+    EXPECT_EQ(panel.promotionChoices().size(), 6U);
+    release(panel, Position(0, 2)); // the sixth cell: a3
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "b7a8a");
+
+    panel.setAlwaysQueen(true);
+    panel.setActive(boardAfter(line), Side::WHITE, 3);
+    release(panel, pawn);
+    release(panel, b8);
+    EXPECT_TRUE(panel.promotionChoices().empty());
+    EXPECT_EQ(moveText(*panel.getBoard().last()), "b7b8q");
+}
+
 TEST_F(BoardPanelTest, IgnoresTheFinalBoardOfAGameItNoLongerShows)
 {
     auto old = Game::create(nullptr, std::make_unique<StandardBoard>(), asPlayer(panel),

@@ -456,6 +456,47 @@ TEST(ChessFrame, EscapeDropsTheSelectedPiece)
     frame.exit();
 }
 
+TEST(ChessFrame, EscapeTakesBackAPromotionAndAlwaysQueenIsRemembered)
+{
+    settings::clear();
+    {
+        ChessFrame frame;
+        std::string error;
+        std::unique_ptr<Board> board
+            = replay(BoardKind::STANDARD, "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6", error);
+        ASSERT_TRUE(board) << error;
+        auto game = Game::create(&frame, std::move(board), frame.getPlayer(), frame.getPlayer());
+        frame.startGame(game);
+        BoardPanel& view = frame.getBoardPanel();
+        view.setFlipped(false);
+        ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        release(view, Position(1, 6));
+        release(view, Position(1, 7));
+        EXPECT_EQ(view.promotionChoices().size(), 4U);
+        QTest::keyClick(&frame, Qt::Key_Escape);
+        EXPECT_TRUE(view.promotionChoices().empty());
+        EXPECT_FALSE(view.getSelected());
+        EXPECT_EQ(game->getBoard().moveCount(), 8);
+
+        QAction* always = item(frame.getMenuHandler().gameMenu(), "Always Promote to &Queen");
+        ASSERT_NE(always, nullptr);
+        EXPECT_FALSE(always->isChecked());
+        always->trigger();
+        EXPECT_TRUE(view.isAlwaysQueen());
+        release(view, Position(1, 6));
+        release(view, Position(1, 7));
+        ASSERT_TRUE(waitFor([&] { return game->getBoard().moveCount() == 9; }));
+        EXPECT_EQ(moveText(*game->getBoard().last()), "b7b8q");
+        frame.exit();
+    }
+    ChessFrame next;
+    EXPECT_TRUE(next.getBoardPanel().isAlwaysQueen());
+    EXPECT_TRUE(next.getMenuHandler().alwaysQueenItem()->isChecked());
+    settings::clear();
+}
+
 TEST(ChessFrame, HelpExplainsTheGameAndNamesTheProgram)
 {
     ChessFrame frame;
