@@ -126,5 +126,21 @@ namespace {
             SearchBoard::from(*c, Side::WHITE)->key(), SearchBoard::from(*d, Side::WHITE)->key());
     }
 
+    // A set-up position crowded with compound pieces has more moves than a game ever reaches;
+    // the list stops at its capacity instead of writing past it, and the search still moves.
+    TEST(SearchBoard, ACrowdedBoardFitsItsMoveList)
+    {
+        std::unique_ptr<Board> board = diagram("k.C.C.C.C./.C.C.C.C.C/C.C.C.C.C./.C.C.C.C.C/"
+                                               "C.C.C.C.C./.C.C.C.C.C/C.C.C.C.C./.C.C.C.C.K");
+        std::optional<SearchBoard> fast = SearchBoard::from(*board, Side::WHITE);
+        ASSERT_TRUE(fast);
+        std::array<MoveCode, SearchBoard::MAX_MOVES + 1> moves {};
+        const MoveCode guard = moves.back();
+        const int count = fast->generate(moves.data(), false);
+        EXPECT_GT(count, 256);
+        EXPECT_LE(count, SearchBoard::MAX_MOVES);
+        EXPECT_EQ(moves.back(), guard);
+    }
+
 } // namespace
 } // namespace chess::ai::strong

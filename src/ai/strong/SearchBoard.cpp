@@ -275,7 +275,8 @@ int SearchBoard::generate(MoveCode* out, bool tactical) const
         }
     };
 
-    for (int i = 0; i < count; ++i) {
+    static_assert(MAX_PIECE_MOVES >= 3 * 6, "a pawn's three promoting moves to six kinds");
+    for (int i = 0; i < count && n <= MAX_MOVES - MAX_PIECE_MOVES; ++i) {
         const int from = list[static_cast<std::size_t>(i)];
         const std::uint8_t pc = m_cells[static_cast<std::size_t>(from)];
         switch (kindOf(pc)) {

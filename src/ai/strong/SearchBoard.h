@@ -62,7 +62,11 @@ public:
     static constexpr int MAX_HEIGHT = 12;
     static constexpr int CELLS = STRIDE * (MAX_HEIGHT + 2 * BORDER);
     static constexpr int MAX_PIECES = 64; // per side
-    static constexpr int MAX_MOVES = 256;
+    // The most moves one piece can have: a queen in the middle of the 10x8 board.
+    static constexpr int MAX_PIECE_MOVES = 30;
+    // The capacity of a move list. generate() never writes past it: in a set-up position with
+    // more moves than that (dozens of queens), the pieces that do not fit are left out.
+    static constexpr int MAX_MOVES = 512;
 
     static constexpr int cell(int x, int y) { return (y + BORDER) * STRIDE + x + BORDER; }
     static constexpr int column(int c) { return c % STRIDE - BORDER; }
