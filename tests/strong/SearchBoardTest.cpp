@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "RandomPositions.h"
 #include "Diagram.h"
+#include "FenPerftTable.h"
+#include "RandomPositions.h"
 #include "boards/Perft.h"
+#include "boards/PositionKey.h"
+#include "formats/Fen.h"
 
 namespace chess::ai::strong {
 namespace {
@@ -48,13 +51,22 @@ namespace {
             { "gothic start", [] { return BoardFactory::create(BoardKind::GOTHIC); }, Side::WHITE,
                 3 },
             { "castling both ways, checks through",
-                [] { return diagram("r...k..r/ppp..ppp/...b..../..q.B.../..Q.b.../...B..../PPP..PPP/R...K..R"); },
+                [] {
+                    return diagram(
+                        "r...k..r/ppp..ppp/...b..../..q.B.../..Q.b.../...B..../PPP..PPP/R...K..R");
+                },
                 Side::WHITE, 3 },
             { "promotions and captures onto the last row",
-                [] { return diagram("n.r...k./.P..P.../......../......../......../......../..p...p./.K.R...N"); },
+                [] {
+                    return diagram(
+                        "n.r...k./.P..P.../......../......../......../......../..p...p./.K.R...N");
+                },
                 Side::BLACK, 3 },
             { "gothic castling with compounds",
-                [] { return diagram("r....k...r/pppa..cppp/........../........../........../........../PPPA..CPPP/R....K...R"); },
+                [] {
+                    return diagram("r....k...r/pppa..cppp/........../........../........../"
+                                   "........../PPPA..CPPP/R....K...R");
+                },
                 Side::WHITE, 3 },
             { "en passant after a double advance",
                 [] { return test::position(BoardKind::STANDARD, "e2e4 a7a6 e4e5 d7d5"); },
@@ -66,6 +78,21 @@ namespace {
             std::optional<SearchBoard> fast = SearchBoard::from(*board, c.side);
             ASSERT_TRUE(fast);
             EXPECT_EQ(perft(*fast, c.depth), chess::perft(*board, c.side, c.depth));
+        }
+    }
+
+    // The shared FEN table: castling rights, the en passant square and the halfmove clock
+    // reach this board from the set-up record alone, with no move played.
+    TEST(SearchBoard, PerftMatchesTheFenTable)
+    {
+        for (const test::FenPerft& c : test::FEN_PERFT) {
+            SCOPED_TRACE(std::string(c.fen) + ", depth " + std::to_string(c.depth));
+            formats::Result<std::unique_ptr<Board>> board = formats::boardFromFen(c.fen);
+            ASSERT_TRUE(board);
+            std::optional<SearchBoard> fast = SearchBoard::from(**board, (*board)->sideToMove());
+            ASSERT_TRUE(fast);
+            EXPECT_EQ(fast->halfmoveClock(), chess::halfmoveClock(**board));
+            EXPECT_EQ(perft(*fast, c.depth), c.nodes);
         }
     }
 
@@ -100,7 +127,8 @@ namespace {
         std::unique_ptr<Board> c
             = test::position(BoardKind::STANDARD, "e2e4 e7e5 e1e2 e8e7 e2e1 e7e8");
         std::unique_ptr<Board> d = test::position(BoardKind::STANDARD, "e2e4 e7e5");
-        EXPECT_NE(SearchBoard::from(*c, Side::WHITE)->key(), SearchBoard::from(*d, Side::WHITE)->key());
+        EXPECT_NE(
+            SearchBoard::from(*c, Side::WHITE)->key(), SearchBoard::from(*d, Side::WHITE)->key());
     }
 
 } // namespace

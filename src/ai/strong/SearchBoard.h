@@ -52,15 +52,18 @@ public:
     static constexpr int CELLS = STRIDE * (MAX_HEIGHT + 2 * BORDER);
     static constexpr int MAX_PIECES = 64; // per side
     static constexpr int MAX_MOVES = 256;
+    // Plies without capture or pawn move after which the game is drawn.
+    static constexpr int FIFTY_MOVE_PLIES = 100;
 
     static constexpr int cell(int x, int y) { return (y + BORDER) * STRIDE + x + BORDER; }
     static constexpr int column(int c) { return c % STRIDE - BORDER; }
     static constexpr int row(int c) { return c / STRIDE - BORDER; }
 
-    // The position of `board` with `side` to move, its history walked back for repetitions and
-    // the fifty-move count (by undoing moves and making them again: `board` ends as it was, but
-    // must not be shared meanwhile). Absent for a board this search cannot hold: too large, more
-    // than MAX_PIECES pieces a side, or not exactly one king a side.
+    // The position of `board` with `side` to move, with what its set-up record adds (a FEN's
+    // castling rights, en passant square and halfmove clock) and its history walked back for
+    // repetitions (by undoing moves and making them again: `board` ends as it was, but must not
+    // be shared meanwhile). Absent for a board this search cannot hold: too large, more than
+    // MAX_PIECES pieces a side, or not exactly one king a side.
     static std::optional<SearchBoard> from(Board& board, Side side);
 
     int width() const { return m_width; }
@@ -75,6 +78,7 @@ public:
     {
         return m_list[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
     }
+    // Plies since the last capture or pawn move, counted up to FIFTY_MOVE_PLIES at the root.
     int halfmoveClock() const { return m_halfmove; }
     int passantCell() const { return m_passant; }
     bool unmoved(int c) const { return m_unmoved[static_cast<std::size_t>(c)]; }

@@ -56,8 +56,9 @@ namespace {
         {
             for (std::size_t d = 1; d < 64; ++d)
                 for (std::size_t m = 1; m < 64; ++m)
-                    table[d][m] = static_cast<std::uint8_t>(
-                        0.5 + std::log(static_cast<double>(d)) * std::log(static_cast<double>(m)) / 2.25);
+                    table[d][m] = static_cast<std::uint8_t>(0.5
+                        + std::log(static_cast<double>(d)) * std::log(static_cast<double>(m))
+                            / 2.25);
         }
         int at(int depth, int move) const
         {
@@ -128,6 +129,20 @@ namespace {
                 line[static_cast<std::size_t>(i)] = next[static_cast<std::size_t>(i)];
             m_pvLength[static_cast<std::size_t>(ply)] = std::max(end, ply + 1);
         }
+        bool mated()
+        {
+            if (!m_board.inCheck())
+                return false;
+            std::array<MoveCode, SearchBoard::MAX_MOVES> moves;
+            const int count = m_board.generate(moves.data(), false);
+            for (int i = 0; i < count; ++i) {
+                if (m_board.make(moves[static_cast<std::size_t>(i)])) {
+                    m_board.unmake();
+                    return false;
+                }
+            }
+            return true;
+        }
         bool hasPieces(int side) const
         {
             for (int i = 0; i < m_board.pieceCount(side); ++i) {
@@ -156,7 +171,8 @@ namespace {
     {
         const std::uint64_t fresh = m_nodes - m_reported;
         m_reported = m_nodes;
-        const std::uint64_t total = m_shared.nodes.fetch_add(fresh, std::memory_order_relaxed) + fresh;
+        const std::uint64_t total
+            = m_shared.nodes.fetch_add(fresh, std::memory_order_relaxed) + fresh;
         const Limits& l = m_shared.limits;
         if ((l.nodes != 0 && total >= l.nodes)
             || (l.hardMillis != 0 && m_shared.elapsed() >= l.hardMillis)
@@ -232,7 +248,9 @@ namespace {
             const MoveCode m = moves[static_cast<std::size_t>(i)];
             if (!inCheck && PM::flag(m) != PM::PROMOTE) {
                 const std::uint8_t victim = m_board.at(PM::to(m));
-                const int gain = victim == SquareCode::EMPTY ? value(SquareCode::of(PieceKind::PAWN, Side::WHITE)) : value(victim);
+                const int gain = victim == SquareCode::EMPTY
+                    ? value(SquareCode::of(PieceKind::PAWN, Side::WHITE))
+                    : value(victim);
                 // Hopeless or losing captures: even the piece taken cannot lift the score, or
                 // a defended piece is taken with a more valuable one.
                 if (best + gain + 200 <= alpha)
@@ -270,8 +288,10 @@ namespace {
             return 0;
         if (ply >= MAX_PLY)
             return evaluate(m_board);
-        // The draw rules: a repetition (once is enough inside the search) or fifty moves.
-        if (m_board.halfmoveClock() >= 100 || m_board.repeated())
+        // The draw rules: a repetition (once is enough inside the search) or fifty moves, unless
+        // the move that completed them mated.
+        if (m_board.repeated()
+            || (m_board.halfmoveClock() >= SearchBoard::FIFTY_MOVE_PLIES && !mated()))
             return 0;
         alpha = std::max(alpha, -MATE + ply);
         beta = std::min(beta, MATE - ply - 1);
@@ -290,8 +310,7 @@ namespace {
             hashMove = hit.move;
             const int s = fromTable(hit.score, ply);
             if (!pvNode && hit.depth >= depth
-                && (hit.bound == TransTable::EXACT
-                    || (hit.bound == TransTable::LOWER && s >= beta)
+                && (hit.bound == TransTable::EXACT || (hit.bound == TransTable::LOWER && s >= beta)
                     || (hit.bound == TransTable::UPPER && s <= alpha)))
                 return s;
         }
@@ -389,7 +408,9 @@ namespace {
                             const int bonus = std::min(depth * depth, 400);
                             for (int q = 0; q < quietCount; ++q) {
                                 int& h = history(quietsTried[static_cast<std::size_t>(q)]);
-                                const int b = quietsTried[static_cast<std::size_t>(q)] == m ? bonus : -bonus;
+                                const int b = quietsTried[static_cast<std::size_t>(q)] == m
+                                    ? bonus
+                                    : -bonus;
                                 h += b * 32 - h * std::abs(b) / 512;
                             }
                         }
@@ -546,7 +567,8 @@ namespace {
             if (near.empty())
                 return result;
             std::mt19937_64 random(limits.seed);
-            const MoveCode pick = near[std::uniform_int_distribution<std::size_t>(0, near.size() - 1)(random)];
+            const MoveCode pick
+                = near[std::uniform_int_distribution<std::size_t>(0, near.size() - 1)(random)];
             if (pick != result.move) {
                 result.move = pick;
                 result.info.pv.assign(1, pick);
