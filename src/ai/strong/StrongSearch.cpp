@@ -634,13 +634,14 @@ void StrongSearch::budget(
     limits.softMillis = std::max<std::int64_t>(1, std::min(allot, limits.hardMillis));
 }
 
-std::string StrongSearch::scoreText(int score)
+Score StrongSearch::score(int searchScore)
 {
-    if (score >= MATE_BOUND)
-        return "mate " + std::to_string((MATE - score + 1) / 2);
-    if (score <= -MATE_BOUND)
-        return "mate -" + std::to_string((MATE + score) / 2);
-    return "cp " + std::to_string(score);
+    // The winner mates on an odd ply, the loser is mated on an even one.
+    if (searchScore >= MATE_BOUND)
+        return Score::mate((MATE - searchScore + 1) / 2);
+    if (searchScore <= -MATE_BOUND)
+        return Score::mate(-((MATE + searchScore) / 2));
+    return Score::cp(searchScore);
 }
 
 } // namespace chess::ai::strong
