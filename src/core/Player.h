@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Piece.h"
 
@@ -37,6 +38,8 @@ public:
     // Whether a person moves for this player: the game's take-back and redo steps are measured
     // in the moves of its human side.
     virtual bool isHuman() const { return false; }
+    // How a saved game names this player (its White or Black tag).
+    virtual std::string name() const { return isHuman() ? "Human" : "Computer"; }
 };
 
 } // namespace chess

@@ -22,7 +22,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "ai/strong/StrongPlayer.h"
 #include "boards/EmptyBoard.h"
 #include "core/Game.h"
 #include "formats/Fen.h"
@@ -395,15 +394,7 @@ bool ChessFrame::saveGameFile(const QString& path)
 {
     if (!m_game)
         return false;
-    // The strong player's levels are named; "Computer" alone is the classic player.
-    const auto player = [this](Side side) -> std::string {
-        if (m_game->isHuman(side))
-            return "Human";
-        const Player& computer = m_game->getPlayer(side);
-        if (const auto* strong = dynamic_cast<const ai::strong::StrongPlayer*>(&computer))
-            return "Computer (" + std::string(ai::strong::settingsOf(strong->level()).name) + ")";
-        return "Computer";
-    };
+    const auto player = [this](Side side) { return m_game->getPlayer(side).name(); };
     const std::vector<formats::PgnTag> tags {
         { "Event", "Casual game" },
         { "Date", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString() },

@@ -12,6 +12,7 @@
 
 #include "core/Board.h"
 #include "core/Move.h"
+#include "core/Score.h"
 
 namespace chess::protocols {
 
@@ -31,8 +32,8 @@ struct SearchLimits
 struct SearchInfo
 {
     int depth = 0;
-    // In pawns, for the side to move; +/-infinity when the search sees a side without moves.
-    double score = 0.0;
+    // For the side to move.
+    Score score;
     std::uint64_t nodes = 0; // since the search began
     std::chrono::milliseconds time {}; // since the search began
     std::vector<Move> pv; // the line the score belongs to, first move first; may hold one move
@@ -81,17 +82,16 @@ public:
     // The settings this brain offers, with their defaults. Names are unique and contain no "=".
     virtual std::vector<EngineOption> options() const = 0;
     // Sets one of them; absent on success, else a one-line reason, and the old value stays.
-    virtual std::optional<std::string> setOption(std::string_view name, std::string_view value)
-        = 0;
+    virtual std::optional<std::string> setOption(std::string_view name, std::string_view value) = 0;
     // A new game begins: forget anything learned from the last one.
     virtual void newGame() {}
 
     // Searches `board` (the brain's own copy) for `side` to move. Calls `progress` on this thread
     // after each finished depth, returns once the limits are reached, and returns within 50 ms
-    // once a stop is requested on `stop`, with the best move of the deepest finished depth (or, when none has
-    // finished, some legal move). Returns no move only when `side` has no legal move.
-    virtual SearchResult search(std::unique_ptr<Board> board, Side side,
-        const SearchLimits& limits, std::stop_token stop, const Progress& progress)
+    // once a stop is requested on `stop`, with the best move of the deepest finished depth (or,
+    // when none has finished, some legal move). Returns no move only when `side` has no legal move.
+    virtual SearchResult search(std::unique_ptr<Board> board, Side side, const SearchLimits& limits,
+        std::stop_token stop, const Progress& progress)
         = 0;
 };
 

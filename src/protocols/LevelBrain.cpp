@@ -39,8 +39,7 @@ LevelBrain::LevelBrain()
     : m_strong(64)
     , m_random(std::random_device {}())
 {
-    m_strong.setThreads(
-        std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    m_strong.setThreads(std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
 }
 
 Level LevelBrain::level() const
@@ -116,8 +115,8 @@ void LevelBrain::newGame()
     m_strong.clear();
 }
 
-SearchResult LevelBrain::search(std::unique_ptr<Board> board, Side side,
-    const SearchLimits& limits, std::stop_token stop, const Progress& progress)
+SearchResult LevelBrain::search(std::unique_ptr<Board> board, Side side, const SearchLimits& limits,
+    std::stop_token stop, const Progress& progress)
 {
     const Level playing = level();
     std::optional<SearchBoard> root;
@@ -160,7 +159,7 @@ SearchResult LevelBrain::search(std::unique_ptr<Board> board, Side side,
     auto convert = [&translate](const ai::strong::SearchInfo& from) {
         SearchInfo info;
         info.depth = from.depth;
-        info.score = from.score / 100.0;
+        info.score = StrongSearch::score(from.score);
         info.nodes = from.nodes;
         info.time = std::chrono::milliseconds(from.millis);
         info.pv = translate(from.pv);

@@ -25,8 +25,8 @@ namespace {
 
     int processors()
     {
-        return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
-            MinimaxBrain::MAX_THREADS);
+        return std::clamp(
+            static_cast<int>(std::thread::hardware_concurrency()), 1, MinimaxBrain::MAX_THREADS);
     }
 
     // The depth a configuration asks for, or a reason why it is not one we can search.
@@ -42,6 +42,22 @@ namespace {
             error = e.what();
         }
         return std::nullopt;
+    }
+
+    // The classic player's score in pawns as the protocols' score. It scores a side without
+    // moves as an infinite loss and knows no distances, so a mate's moves come from the depth
+    // that first saw it. A side without moves is seen above the last ply only, and the depth
+    // two plies shallower, searched full width, did not see this one: the winner mates on the
+    // last odd ply before `depth`, the loser is mated on the last even one.
+    Score classicScore(double pawns, int depth)
+    {
+        if (std::isinf(pawns))
+            return Score::mate(pawns > 0 ? depth / 2 : -((depth - 1) / 2));
+        if (std::isnan(pawns))
+            return Score::cp(0);
+        return Score::cp(static_cast<int>(
+            std::round(std::clamp(pawns * 100.0, -static_cast<double>(Score::MAX_CENTIPAWNS),
+                static_cast<double>(Score::MAX_CENTIPAWNS)))));
     }
 
 } // namespace
@@ -154,7 +170,11 @@ SearchResult MinimaxBrain::search(std::unique_ptr<Board> board, Side side,
         }
         result.best = turn.move;
         result.info.depth = depth;
-        result.info.score = turn.score;
+        // A mate stays as far as the depth that first saw it.
+        const Score score = classicScore(turn.score, depth);
+        const Score& seen = result.info.score;
+        if (!score.isMate() || !seen.isMate() || (score.mateMoves() > 0) != (seen.mateMoves() > 0))
+            result.info.score = score;
         result.info.nodes = nodes;
         result.info.time = duration_cast<milliseconds>(Clock::now() - start);
         result.info.pv.assign(1, *turn.move);

@@ -1,7 +1,5 @@
 #include "protocols/Moves.h"
 
-#include <cmath>
-
 #include "boards/DrawRules.h"
 #include "boards/Notation.h"
 
@@ -48,16 +46,12 @@ std::optional<GameEnd> gameEnd(Board& board)
     return GameEnd { std::string(outcome->resultToken()), reason };
 }
 
-int centipawns(double pawns)
+int xboardScore(const Score& score)
 {
-    const double cp = std::round(pawns * 100.0);
-    if (std::isnan(cp))
-        return 0;
-    if (cp >= INFINITE_CENTIPAWNS)
-        return INFINITE_CENTIPAWNS;
-    if (cp <= -INFINITE_CENTIPAWNS)
-        return -INFINITE_CENTIPAWNS;
-    return static_cast<int>(cp);
+    if (!score.isMate())
+        return score.centipawns();
+    const int moves = score.mateMoves();
+    return moves > 0 ? XBOARD_MATE + moves : -XBOARD_MATE + moves;
 }
 
 } // namespace chess::protocols

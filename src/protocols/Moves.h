@@ -26,9 +26,9 @@ std::string writeMove(const Move& move);
 // Whether the game on `board` is over by the rules, and how.
 std::optional<GameEnd> gameEnd(Board& board);
 
-// A score in pawns as whole centipawns; the infinite scores of a side without moves, and anything
-// beyond them, become +/-INFINITE_CENTIPAWNS.
-int centipawns(double pawns);
-inline constexpr int INFINITE_CENTIPAWNS = 32000;
+// A score as xboard's thinking output gives it: centipawns, or 100000 + N for a mate in N moves
+// and -100000 - N for being mated in N.
+int xboardScore(const Score& score);
+inline constexpr int XBOARD_MATE = 100'000;
 
 } // namespace chess::protocols

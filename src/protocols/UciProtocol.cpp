@@ -45,11 +45,6 @@ namespace {
         return { begin, static_cast<std::size_t>(end - begin) };
     }
 
-    std::string scoreText(const SearchInfo& info)
-    {
-        return "score cp " + std::to_string(centipawns(info.score));
-    }
-
 } // namespace
 
 UciProtocol::UciProtocol(Brain& brain, LineOutput& out, EngineIdentity identity)
@@ -311,8 +306,8 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
     m_search.start(
         m_board->copy(), side, limits,
         [this](const SearchInfo& info) {
-            std::string text = "info depth " + std::to_string(info.depth) + " " + scoreText(info)
-                + " nodes " + std::to_string(info.nodes);
+            std::string text = "info depth " + std::to_string(info.depth) + " score "
+                + info.score.text() + " nodes " + std::to_string(info.nodes);
             const auto millis = std::max<std::int64_t>(info.time.count(), 0);
             if (millis > 0)
                 text += " nps "

@@ -345,7 +345,7 @@ void XboardProtocol::think(Clock::time_point received)
     if (m_post) {
         progress = [this](const SearchInfo& info) {
             std::string text = std::to_string(info.depth) + " "
-                + std::to_string(centipawns(info.score)) + " "
+                + std::to_string(xboardScore(info.score)) + " "
                 + std::to_string(info.time.count() / 10) + " " + std::to_string(info.nodes);
             for (const Move& move : info.pv) {
                 text += ' ';

@@ -1,10 +1,12 @@
-// Every move chess-engine answers in a few hundred random positions, on both boards, must be
+// Every move chess-engine answers at every level in random positions, on both boards, must be
 // legal by another program's rules: Fairy-Stockfish lists the legal moves with "go perft 1".
 // Each position reaches both programs as a FEN, with either side to move, sometimes followed by
 // a few moves, so the FEN reader, the side to move and the moves after a set-up are all checked.
-// Then positions rich in promotions, under-promotions played into them, at every level.
+// A few fixed positions lead each list: their castling rights and en passant square come from
+// the FEN alone, once with the en passant capture as the only legal move. Then positions rich in
+// promotions, under-promotions played into them, at every level.
 //
-// usage: engine_referee CHESS_ENGINE FAIRY_STOCKFISH [POSITIONS_PER_BOARD]
+// usage: engine_referee CHESS_ENGINE FAIRY_STOCKFISH [POSITIONS_PER_BOARD_AND_LEVEL]
 // Exit status 0 when every answer is legal, 1 when one is not, 77 (skip) when the referee is
 // missing.
 
@@ -91,7 +93,16 @@ private:
 // "position", a FEN and now and then a few moves played from it.
 std::vector<std::string> randomPositions(chess::BoardKind kind, int count, std::mt19937& random)
 {
+    // Castling withheld with king and rooks at home, and an en passant capture that alone is
+    // legal.
+    static const char* const FIXED[][2] = {
+        { "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "k5r1/8/4p3/3pP3/8/8/r7/7K w - d6 0 1" },
+        { "r4k3r/pppppppppp/10/10/10/10/PPPPPPPPPP/R4K3R w - - 0 1",
+            "k7r1/10/5p4/4pP4/10/10/r9/9K w - e6 0 1" },
+    };
     std::vector<std::string> positions;
+    for (const char* fen : FIXED[kind == chess::BoardKind::GOTHIC ? 1 : 0])
+        positions.push_back(std::string("fen ") + fen);
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<chess::Board> board = chess::BoardFactory::create(kind);
         // Long enough for endings, promotions and the odd mate or stalemate.
@@ -149,6 +160,7 @@ int main(int argc, char** argv)
     int blackToMove = 0;
     int withMoves = 0;
     int withoutMove = 0;
+    std::string currentLevel;
     // One answer of the engine judged by the referee's legal moves.
     auto judge = [&](const char* variant, const std::string& setup, const char* go) {
         const std::string position = "position " + setup;
@@ -161,7 +173,7 @@ int main(int argc, char** argv)
             else if (line.starts_with("info string error")) {
                 // Every position is a legal one: refusing it is a fault too.
                 ++failures;
-                std::cout << "FAIL " << variant << ": " << line << '\n';
+                std::cout << "FAIL " << currentLevel << ", " << variant << ": " << line << '\n';
             }
             if (!best.empty())
                 break;
@@ -183,20 +195,26 @@ int main(int argc, char** argv)
         const bool ok = legal.empty() ? best == "0000" : legal.count(best) == 1;
         if (!ok) {
             ++failures;
-            std::cout << "FAIL " << variant << ": bestmove " << best << " in '" << position << "' ("
-                      << legal.size() << " legal moves)\n";
+            std::cout << "FAIL " << currentLevel << ", " << variant << ": bestmove " << best
+                      << " in '" << position << "' (" << legal.size() << " legal moves)\n";
         }
     };
     const std::pair<chess::BoardKind, const char*> boards[]
         = { { chess::BoardKind::STANDARD, "chess" }, { chess::BoardKind::GOTHIC, "gothic" } };
-    for (const auto& [kind, variant] : boards) {
-        engine.send(std::string("setoption name UCI_Variant value ") + variant);
-        referee.send(std::string("setoption name UCI_Variant value ") + variant);
-        int index = 0;
-        for (const std::string& setup : randomPositions(kind, count, random)) {
-            // Both ways of ending a search: by its depth, and stopped by the clock.
-            static const char* const GO[] = { "go depth 1", "go depth 2", "go movetime 20" };
-            judge(variant, setup, GO[index++ % 3]);
+    static const char* const LEVELS[] = { "Standard", "Easy", "Medium", "Hard", "Strongest" };
+    for (const char* level : LEVELS) {
+        currentLevel = level;
+        engine.send(std::string("setoption name Level value ") + level);
+        for (const auto& [kind, variant] : boards) {
+            engine.send(std::string("setoption name UCI_Variant value ") + variant);
+            engine.send("ucinewgame");
+            referee.send(std::string("setoption name UCI_Variant value ") + variant);
+            int index = 0;
+            for (const std::string& setup : randomPositions(kind, count, random)) {
+                // Both ways of ending a search: by its depth, and stopped by the clock.
+                static const char* const GO[] = { "go depth 1", "go depth 2", "go movetime 20" };
+                judge(variant, setup, GO[index++ % 3]);
+            }
         }
     }
 
@@ -218,7 +236,8 @@ int main(int argc, char** argv)
                 "fen r1bqckab1r/pPpppppp1p/10/10/10/10/P1PPPPPPpP/RNBQCKAB1R w KQkq - 0 1 moves "
                 "b7a8a i2j1n" } },
     };
-    for (const char* level : { "Standard", "Easy", "Medium", "Hard", "Strongest" }) {
+    for (const char* level : LEVELS) {
+        currentLevel = level;
         engine.send(std::string("setoption name Level value ") + level);
         for (const auto& [variant, setups] : promotions) {
             engine.send(std::string("setoption name UCI_Variant value ") + variant);
@@ -229,8 +248,9 @@ int main(int argc, char** argv)
     }
     engine.send("quit");
     referee.send("quit");
-    std::cout << checked << " positions checked (" << blackToMove
-              << " with Black to move in the FEN, " << withMoves << " with moves after it, "
-              << withoutMove << " without a legal move), " << failures << " faults\n";
+    std::cout << checked << " positions checked at " << std::size(LEVELS) << " levels ("
+              << blackToMove << " with Black to move in the FEN, " << withMoves
+              << " with moves after it, " << withoutMove << " without a legal move), " << failures
+              << " faults\n";
     return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,15 +30,17 @@ inline constexpr std::chrono::milliseconds STOP_BOUND { 300 };
 class Transcript
 {
 public:
-    Transcript()
-        : m_out([this](std::string_view line) {
+    // A session with the classic player (Standard level), or with `brain`.
+    explicit Transcript(std::unique_ptr<Brain> brain = std::make_unique<MinimaxBrain>())
+        : m_brain(std::move(brain))
+        , m_out([this](std::string_view line) {
             {
                 std::lock_guard lock(m_mutex);
                 m_lines.emplace_back(line);
             }
             m_added.notify_all();
         })
-        , m_session(m_brain, m_out, { "test-engine 1.0", "the testers" })
+        , m_session(*m_brain, m_out, { "test-engine 1.0", "the testers" })
     {}
 
     // The session's answer to one line: false once it has ended.
@@ -110,7 +113,7 @@ private:
     std::condition_variable m_added;
     std::vector<std::string> m_lines;
     std::size_t m_read = 0;
-    MinimaxBrain m_brain;
+    std::unique_ptr<Brain> m_brain;
     LineOutput m_out;
     EngineSession m_session; // last: ends, and joins its threads, first
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Transcript.h"
+#include "protocols/LevelBrain.h"
 
 namespace chess::protocols::test {
 namespace {
@@ -52,7 +53,7 @@ namespace {
             { "gothic", BoardKind::GOTHIC, "e2e4 e7e5 d1g4 g8h6 g4g5" },
         };
         const std::regex info(
-            R"(info depth (\d+) score cp -?\d+ nodes \d+( nps \d+)? time \d+ pv \S+)");
+            R"(info depth (\d+) score (cp|mate) -?\d+ nodes \d+( nps \d+)? time \d+ pv \S+)");
         Transcript t;
         t.send("uci");
         t.send("setoption name Threads value 1");
@@ -186,6 +187,56 @@ namespace {
         t.send("go");
         const std::string black = bestMoveOf(t.expect("bestmove"));
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", black)) << black;
+    }
+
+    // A mate leaves as "score mate N", N in moves and negative for the side being mated, from
+    // the classic player (Standard level) and the strong search alike, on both boards.
+    TEST(Uci, MatesGoOutAsMateScores)
+    {
+        struct Case
+        {
+            const char* level;
+            const char* variant;
+            const char* fen;
+            const char* best;
+            const char* score; // of the deepest depth
+        };
+        const char* const mateInOne = "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1";
+        const char* const matedInOne = "k7/8/1K6/8/8/8/8/7R b - - 0 1";
+        const char* const mateInTwo = "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 0 1";
+        const char* const gothicMateInOne = "r8k/10/10/10/10/10/7PPP/8K1 b - - 0 1";
+        const Case cases[] = {
+            { "Standard", "chess", mateInOne, "a8a1", "score mate 1" },
+            { "Standard", "chess", matedInOne, "a8b8", "score mate -1" },
+            { "Standard", "chess", mateInTwo, "d5d8", "score mate 2" },
+            { "Standard", "gothic", gothicMateInOne, "a8a1", "score mate 1" },
+            { "Strongest", "chess", mateInOne, "a8a1", "score mate 1" },
+            { "Strongest", "chess", matedInOne, "a8b8", "score mate -1" },
+            { "Strongest", "chess", mateInTwo, "d5d8", "score mate 2" },
+            { "Strongest", "gothic", gothicMateInOne, "a8a1", "score mate 1" },
+        };
+        const std::regex info(R"(info depth \d+ (score (cp|mate) -?\d+) nodes .*)");
+        Transcript t(std::make_unique<LevelBrain>());
+        t.send("uci");
+        t.send("setoption name Threads value 1");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.level) + ": " + c.fen);
+            t.send(std::string("setoption name Level value ") + c.level);
+            t.send(std::string("setoption name UCI_Variant value ") + c.variant);
+            t.send(std::string("position fen ") + c.fen);
+            t.unread();
+            t.send("go depth 4");
+            const std::vector<std::string> lines = t.until("bestmove", 60s);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(bestMoveOf(lines.back()), c.best);
+            std::string last;
+            for (const std::string& line : lines) {
+                std::smatch m;
+                if (std::regex_match(line, m, info))
+                    last = m[1];
+            }
+            EXPECT_EQ(last, c.score);
+        }
     }
 
     TEST(Uci, AsideWithoutLegalMovesAnswersNullMove)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Transcript.h"
+#include "protocols/LevelBrain.h"
 #include "protocols/Words.h"
 
 namespace chess::protocols::test {
@@ -20,7 +21,8 @@ namespace {
     // A session past the handshake, searching two plies with one worker.
     struct XboardSession : Transcript
     {
-        XboardSession()
+        explicit XboardSession(std::unique_ptr<Brain> brain = std::make_unique<MinimaxBrain>())
+            : Transcript(std::move(brain))
         {
             send("xboard");
             send("protover 2");
@@ -151,6 +153,52 @@ namespace {
             t.send("go");
             EXPECT_EQ(t.until("move "), std::vector<std::string> { c.move });
             EXPECT_EQ(t.until(c.result), std::vector<std::string> { c.result });
+        }
+    }
+
+    // Thinking output gives a mate in N as 100000 + N and being mated in N as -100000 - N, as
+    // XBoard reads them, at the classic level and a strong one; a strong level also plays a
+    // set-up en passant capture that is the only legal move.
+    TEST(Xboard, PostsMatesInTheMateConventionAtEveryLevel)
+    {
+        struct Case
+        {
+            const char* level;
+            const char* fen;
+            const char* move; // "move " for any
+            const char* score; // of the deepest depth; nullptr: not asked
+        };
+        const Case cases[] = {
+            { "Standard", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "move a8a1", "100001" },
+            { "Standard", "k7/8/1K6/4p3/8/8/8/7R b - - 0 1", "move ", "-100001" },
+            { "Hard", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "move a8a1", "100001" },
+            { "Hard", "k7/8/1K6/4p3/8/8/8/7R b - - 0 1", "move ", "-100001" },
+            { "Hard", "k5r1/8/4p3/3pP3/8/8/r7/7K w - d6 0 1", "move e5d6", nullptr },
+        };
+        const std::regex thinking(R"(\d+ (-?\d+) \d+ \d+ .*)");
+        XboardSession t(std::make_unique<LevelBrain>());
+        t.send("post");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.level) + ": " + c.fen);
+            t.send("new");
+            t.send("force");
+            t.send(std::string("option Level=") + c.level);
+            t.send(std::string("setboard ") + c.fen);
+            t.send("sd 4");
+            t.unread();
+            t.send("go");
+            const std::vector<std::string> lines = t.until("move ", 60s);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_TRUE(lines.back().starts_with(c.move)) << lines.back();
+            std::string last;
+            for (const std::string& line : lines) {
+                std::smatch m;
+                if (std::regex_match(line, m, thinking))
+                    last = m[1];
+            }
+            if (c.score) {
+                EXPECT_EQ(last, c.score);
+            }
         }
     }
 

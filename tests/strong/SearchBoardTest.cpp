@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Diagram.h"
+#include "FenPerftTable.h"
 #include "RandomPositions.h"
 #include "boards/Perft.h"
+#include "boards/PositionKey.h"
+#include "formats/Fen.h"
 
 namespace chess::ai::strong {
 namespace {
@@ -91,6 +94,27 @@ namespace {
         }
     }
 
+    // The shared FEN table: castling rights, the en passant square and the halfmove clock
+    // reach this board from the set-up record alone, with no move played.
+    TEST(SearchBoard, PerftMatchesTheFenTable)
+    {
+        for (const test::FenPerft& c : test::FEN_PERFT) {
+            for (const Promotions promotions : { Promotions::ALL, Promotions::QUEEN }) {
+                const bool all = promotions == Promotions::ALL;
+                SCOPED_TRACE(std::string(c.fen) + ", depth " + std::to_string(c.depth)
+                    + (all ? ", every promotion" : ", queen only"));
+                formats::Result<std::unique_ptr<Board>> board
+                    = formats::boardFromFen(c.fen, promotions);
+                ASSERT_TRUE(board);
+                std::optional<SearchBoard> fast
+                    = SearchBoard::from(**board, (*board)->sideToMove());
+                ASSERT_TRUE(fast);
+                EXPECT_EQ(fast->halfmoveClock(), chess::halfmoveClock(**board));
+                EXPECT_EQ(perft(*fast, c.depth), all ? c.all : c.queen);
+            }
+        }
+    }
+
     TEST(SearchBoard, PerftMatchesTheRulesAlongRandomGames)
     {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
@@ -127,7 +151,7 @@ namespace {
     }
 
     // A set-up position crowded with compound pieces has more moves than a game ever reaches;
-    // the list stops at its capacity instead of writing past it, and the search still moves.
+    // the list stops at its capacity instead of writing past it.
     TEST(SearchBoard, ACrowdedBoardFitsItsMoveList)
     {
         std::unique_ptr<Board> board = diagram("k.C.C.C.C./.C.C.C.C.C/C.C.C.C.C./.C.C.C.C.C/"

@@ -9,6 +9,7 @@
 #include "ai/strong/Level.h"
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
+#include "formats/Fen.h"
 
 namespace chess::ai::strong {
 namespace {
@@ -132,6 +133,90 @@ namespace {
         const std::optional<SearchBoard> queen = SearchBoard::from(*queenOnly, Side::WHITE);
         ASSERT_TRUE(queen);
         EXPECT_EQ(texts(*queen, false), (std::vector<std::string> { "f7f8q", "f7g8q" }));
+    }
+
+    std::unique_ptr<Board> fromFen(const char* fen)
+    {
+        formats::Result<std::unique_ptr<Board>> board = formats::boardFromFen(fen);
+        EXPECT_TRUE(board) << fen;
+        return board ? std::move(*board) : BoardFactory::create(BoardKind::STANDARD);
+    }
+
+    Limits depthLimit(int depth)
+    {
+        Limits limits;
+        limits.depth = depth;
+        return limits;
+    }
+
+    // What the FEN alone says decides the search: an en passant capture that is the only legal
+    // move, a halfmove clock that makes every move a draw, and the mate that completes the fifty
+    // moves and still counts as mate.
+    TEST(StrongSearch, ReadsTheSetUpFieldsOfAFen)
+    {
+        struct Case
+        {
+            const char* fen;
+            const char* best; // "" for any move
+            std::optional<int> score;
+        };
+        const Case cases[] = {
+            { "k5r1/8/4p3/3pP3/8/8/r7/7K w - d6 0 1", "e5d6", std::nullopt },
+            { "k7r1/10/5p4/4pP4/10/10/r9/9K w - e6 0 1", "f5e6", std::nullopt },
+            { "7k/8/8/3q4/8/8/8/K7 w - - 99 80", "", 0 },
+            { "9k/10/10/5q4/10/10/10/K9 w - - 99 80", "", 0 },
+            { "6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", "a1a8", MATE - 1 },
+            { "8k1/7ppp/10/10/10/10/10/R7K1 w - - 99 80", "a1a8", MATE - 1 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.fen);
+            std::unique_ptr<Board> board = fromFen(c.fen);
+            const SearchResult result = searchFor(*board, board->sideToMove(), depthLimit(4));
+            EXPECT_NE(result.move, 0U);
+            if (*c.best != '\0') {
+                EXPECT_EQ(SearchBoard::text(result.move), c.best);
+            }
+            if (c.score) {
+                EXPECT_EQ(result.info.score, *c.score);
+            }
+        }
+    }
+
+    // The node signature: one thread, a fresh table of 64 MB and a fixed depth give exactly
+    // these moves, scores and node counts, as `chess-tool think --fen F --depth D` prints them.
+    // A change to the board, the move order, the search or the evaluation shows here first;
+    // update the figures only for a change meant to alter them.
+    TEST(StrongSearch, NodeSignatureAtAFixedDepth)
+    {
+        struct Case
+        {
+            const char* fen;
+            int depth;
+            const char* best;
+            int score;
+            std::uint64_t nodes;
+        };
+        const Case cases[] = {
+            { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 8, "b1c3", 10, 33'949 },
+            { "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 6, "e2a6", 9,
+                76'598 },
+            { "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 8, "b4f4", 16, 23'031 },
+            { "rnbqckabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQCKABNR w KQkq - 0 1", 6, "g1f3", 10,
+                23'240 },
+            { "r1b2k1a1r/ppp1cpp1pp/2n1q2n2/3pp5/4P2p2/2NPBC1N2/PPP2PPPPP/R2Q1KA2R w KQkq - 0 8", 6,
+                "e3c5", 436, 18'710 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.fen);
+            std::unique_ptr<Board> board = fromFen(c.fen);
+            const std::optional<SearchBoard> root = SearchBoard::from(*board, board->sideToMove());
+            ASSERT_TRUE(root);
+            StrongSearch search(64);
+            const SearchResult result = search.search(*root, depthLimit(c.depth));
+            EXPECT_EQ(SearchBoard::text(result.move), c.best);
+            EXPECT_EQ(result.info.score, c.score);
+            EXPECT_EQ(result.info.nodes, c.nodes);
+        }
     }
 
     // Taking the knight stalemates the lone king; the engine mates instead.

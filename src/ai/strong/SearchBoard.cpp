@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "boards/Notation.h"
+#include "boards/PositionKey.h"
 #include "core/AttackTest.h"
+#include "fast/CodeBoard.h"
 
 namespace chess::ai::strong {
 
@@ -156,8 +158,13 @@ std::optional<SearchBoard> SearchBoard::from(Board& board, Side side)
     if (board.getWidth() > MAX_WIDTH || board.getHeight() > MAX_HEIGHT || board.getWidth() < 1
         || board.getHeight() < 3)
         return std::nullopt;
-    // The position itself, then the earlier ones back to the last irreversible move.
-    auto load = [](const Board& b, Side s) -> std::optional<SearchBoard> {
+    // The position itself, then the earlier ones back to the last irreversible move. The
+    // compact board is the one reader of a board and its set-up record: unmoved kings, rooks
+    // and pawns (castling, double steps) and the en passant capture, whether it follows a
+    // double step or a FEN's en passant square.
+    fast::CodeBoard codes;
+    auto load = [&codes](const Board& b, Side s) -> std::optional<SearchBoard> {
+        codes.load(b);
         SearchBoard sb;
         sb.m_width = b.getWidth();
         sb.m_height = b.getHeight();
@@ -166,17 +173,17 @@ std::optional<SearchBoard> SearchBoard::from(Board& board, Side side)
         for (int y = 0; y < sb.m_height; ++y) {
             for (int x = 0; x < sb.m_width; ++x) {
                 const int c = cell(x, y);
-                const Piece* p = b.getPiece(Position(x, y));
-                if (!p) {
+                const std::uint8_t pc = codes.code(codes.codeIndex(x, y));
+                if (pc == EMPTY) {
                     sb.m_cells[static_cast<std::size_t>(c)] = EMPTY;
                     continue;
                 }
-                const int ps = p->getSide() == Side::WHITE ? 0 : 1;
+                const int ps = sideOf(pc);
                 if (sb.m_count[static_cast<std::size_t>(ps)] >= MAX_PIECES)
                     return std::nullopt;
-                sb.put(c, code(p->kind(), ps), !p->moved());
+                sb.put(c, pc, !codes.moved(codes.codeIndex(x, y)));
                 sb.addPiece(ps, c);
-                if (p->kind() == PieceKind::KING) {
+                if (kindOf(pc) == PieceKind::KING) {
                     ++kings[static_cast<std::size_t>(ps)];
                     sb.m_king[static_cast<std::size_t>(ps)] = c;
                 }
@@ -190,14 +197,11 @@ std::optional<SearchBoard> SearchBoard::from(Board& board, Side side)
         sb.m_side = s == Side::WHITE ? 0 : 1;
         if (sb.m_side == 1)
             sb.m_key ^= keys().black;
-        if (const Move* last = b.last(); last && last->isRelocate()) {
-            const Position o = *last->getOrigin();
-            const Position t = *last->getDest();
-            const Piece* p = b.getPiece(t);
-            if (o.x == t.x && std::abs(o.y - t.y) == 2 && p && p->kind() == PieceKind::PAWN) {
-                sb.m_passant = cell(t.x, (o.y + t.y) / 2);
-                sb.m_key ^= keys().passant[static_cast<std::size_t>(sb.m_passant)];
-            }
+        // This board keeps the square passed over, the compact board the pawn passed.
+        if (const int victim = codes.passantVictim(); victim >= 0 && codes.passantTaker() == s) {
+            sb.m_passant
+                = cell(codes.column(victim), codes.row(victim) + (s == Side::WHITE ? 1 : -1));
+            sb.m_key ^= keys().passant[static_cast<std::size_t>(sb.m_passant)];
         }
         return sb;
     };
@@ -210,7 +214,8 @@ std::optional<SearchBoard> SearchBoard::from(Board& board, Side side)
     std::vector<Move> undone;
     std::vector<std::uint64_t> earlier;
     Side mover = side;
-    while (board.last() && earlier.size() < 100 && !irreversible(board, *board.last())) {
+    while (board.last() && static_cast<int>(earlier.size()) < FIFTY_MOVE_PLIES
+        && !irreversible(board, *board.last())) {
         undone.push_back(*board.last());
         board.undo();
         mover = Piece::opposite(mover);
@@ -222,7 +227,9 @@ std::optional<SearchBoard> SearchBoard::from(Board& board, Side side)
     for (auto it = undone.rbegin(); it != undone.rend(); ++it)
         board.move(*it);
     result->m_keys.assign(earlier.rbegin(), earlier.rend());
-    result->m_halfmove = static_cast<int>(earlier.size());
+    // The rules' count runs on into the set-up position's own clock. Past a hundred plies the
+    // draw is due whatever the exact count, and the undo record holds it in 16 bits.
+    result->m_halfmove = std::min(chess::halfmoveClock(board), FIFTY_MOVE_PLIES);
     result->m_undo.reserve(256);
     result->m_keys.reserve(earlier.size() + 256);
     return result;

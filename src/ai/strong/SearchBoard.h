@@ -67,15 +67,18 @@ public:
     // The capacity of a move list. generate() never writes past it: in a set-up position with
     // more moves than that (dozens of queens), the pieces that do not fit are left out.
     static constexpr int MAX_MOVES = 512;
+    // Plies without capture or pawn move after which the game is drawn.
+    static constexpr int FIFTY_MOVE_PLIES = 100;
 
     static constexpr int cell(int x, int y) { return (y + BORDER) * STRIDE + x + BORDER; }
     static constexpr int column(int c) { return c % STRIDE - BORDER; }
     static constexpr int row(int c) { return c / STRIDE - BORDER; }
 
-    // The position of `board` with `side` to move, its history walked back for repetitions and
-    // the fifty-move count (by undoing moves and making them again: `board` ends as it was, but
-    // must not be shared meanwhile). Absent for a board this search cannot hold: too large, more
-    // than MAX_PIECES pieces a side, or not exactly one king a side.
+    // The position of `board` with `side` to move, with what its set-up record adds (a FEN's
+    // castling rights, en passant square and halfmove clock) and its history walked back for
+    // repetitions (by undoing moves and making them again: `board` ends as it was, but must not
+    // be shared meanwhile). Absent for a board this search cannot hold: too large, more than
+    // MAX_PIECES pieces a side, or not exactly one king a side.
     static std::optional<SearchBoard> from(Board& board, Side side);
 
     int width() const { return m_width; }
@@ -90,6 +93,7 @@ public:
     {
         return m_list[static_cast<std::size_t>(side)][static_cast<std::size_t>(i)];
     }
+    // Plies since the last capture or pawn move, counted up to FIFTY_MOVE_PLIES at the root.
     int halfmoveClock() const { return m_halfmove; }
     int passantCell() const { return m_passant; }
     bool unmoved(int c) const { return m_unmoved[static_cast<std::size_t>(c)]; }

@@ -99,4 +99,9 @@ StrongPlayer::Result StrongPlayer::playTurn(
     return result;
 }
 
+std::string StrongPlayer::name() const
+{
+    return "Computer (" + std::string(settingsOf(m_level).name) + ")";
+}
+
 } // namespace chess::ai::strong

@@ -54,6 +54,8 @@ public:
     // Between turns only: makes the level's random choices repeatable.
     void setSeed(std::uint64_t seed) { m_random.seed(seed); }
     Level level() const { return m_level; }
+    // "Computer (Hard)": the level beside the classic player's plain "Computer".
+    std::string name() const override;
 
 private:
     Result playTurn(std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn,

@@ -137,6 +137,20 @@ namespace {
                 line[static_cast<std::size_t>(i)] = next[static_cast<std::size_t>(i)];
             m_pvLength[static_cast<std::size_t>(ply)] = std::max(end, ply + 1);
         }
+        bool mated()
+        {
+            if (!m_board.inCheck())
+                return false;
+            std::array<MoveCode, SearchBoard::MAX_MOVES> moves;
+            const int count = m_board.generate(moves.data(), false);
+            for (int i = 0; i < count; ++i) {
+                if (m_board.make(moves[static_cast<std::size_t>(i)])) {
+                    m_board.unmake();
+                    return false;
+                }
+            }
+            return true;
+        }
         bool hasPieces(int side) const
         {
             for (int i = 0; i < m_board.pieceCount(side); ++i) {
@@ -282,8 +296,10 @@ namespace {
             return 0;
         if (ply >= MAX_PLY)
             return evaluate(m_board);
-        // The draw rules: a repetition (once is enough inside the search) or fifty moves.
-        if (m_board.halfmoveClock() >= 100 || m_board.repeated())
+        // The draw rules: a repetition (once is enough inside the search) or fifty moves, unless
+        // the move that completed them mated.
+        if (m_board.repeated()
+            || (m_board.halfmoveClock() >= SearchBoard::FIFTY_MOVE_PLIES && !mated()))
             return 0;
         alpha = std::max(alpha, -MATE + ply);
         beta = std::min(beta, MATE - ply - 1);
@@ -631,13 +647,14 @@ void StrongSearch::budget(
     limits.softMillis = std::max<std::int64_t>(1, std::min(allot, limits.hardMillis));
 }
 
-std::string StrongSearch::scoreText(int score)
+Score StrongSearch::score(int searchScore)
 {
-    if (score >= MATE_BOUND)
-        return "mate " + std::to_string((MATE - score + 1) / 2);
-    if (score <= -MATE_BOUND)
-        return "mate -" + std::to_string((MATE + score) / 2);
-    return "cp " + std::to_string(score);
+    // The winner mates on an odd ply, the loser is mated on an even one.
+    if (searchScore >= MATE_BOUND)
+        return Score::mate((MATE - searchScore + 1) / 2);
+    if (searchScore <= -MATE_BOUND)
+        return Score::mate(-((MATE + searchScore) / 2));
+    return Score::cp(searchScore);
 }
 
 } // namespace chess::ai::strong

@@ -8,6 +8,7 @@
 
 #include "ai/strong/SearchBoard.h"
 #include "ai/strong/TransTable.h"
+#include "core/Score.h"
 
 namespace chess::ai::strong {
 
@@ -79,8 +80,11 @@ public:
     static void budget(
         Limits& limits, std::int64_t remaining, std::int64_t increment, int movesToGo);
 
+    // A score of this search (centipawns, or MATE less the plies to a mate) as centipawns or
+    // the moves to the mate.
+    static Score score(int searchScore);
     // "mate 3" / "cp 25" as UCI writes a score.
-    static std::string scoreText(int score);
+    static std::string scoreText(int searchScore) { return score(searchScore).text(); }
 
 private:
     TransTable m_table;
