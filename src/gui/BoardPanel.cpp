@@ -26,6 +26,8 @@ BoardPanel::BoardPanel(Board& displayBoard, QWidget* parent)
     , m_board(&displayBoard)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click takes the keyboard focus from the menu bar, which would read letters as mnemonics.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
     updateSize();
 }
@@ -293,16 +295,16 @@ void BoardPanel::highlight(QPainter& painter, QPoint corner, int tile)
     // colour. Filled rather than outlined, so that it covers whole device pixels and stays
     // square-cornered and centred at any device pixel ratio.
     const QColor colour = painter.pen().color();
-    const QRect outer(corner.x() + PADDING, corner.y() + PADDING, tile - 2 * PADDING,
-        tile - 2 * PADDING);
+    const QRect outer(
+        corner.x() + PADDING, corner.y() + PADDING, tile - 2 * PADDING, tile - 2 * PADDING);
     if (outer.isEmpty())
         return;
     const int band = std::min(THICKNESS, outer.width() / 2);
     painter.fillRect(outer.x(), outer.y(), outer.width(), band, colour);
     painter.fillRect(outer.x(), outer.bottom() + 1 - band, outer.width(), band, colour);
     painter.fillRect(outer.x(), outer.y() + band, band, outer.height() - 2 * band, colour);
-    painter.fillRect(outer.right() + 1 - band, outer.y() + band, band, outer.height() - 2 * band,
-        colour);
+    painter.fillRect(
+        outer.right() + 1 - band, outer.y() + band, band, outer.height() - 2 * band, colour);
 }
 
 void BoardPanel::mousePressEvent(QMouseEvent* event)

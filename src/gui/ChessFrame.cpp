@@ -81,6 +81,9 @@ ChessFrame::ChessFrame()
     show();
     // Decorations are known once shown; centre again at the real frame size.
     centre();
+    // The board holds the keyboard focus, so that the menu bar gives it back after a keyboard
+    // use: a menu bar left with the focus would take plain letters as its mnemonics.
+    m_display->setFocus(Qt::OtherFocusReason);
 }
 
 ChessFrame::~ChessFrame()
@@ -102,6 +105,8 @@ void ChessFrame::centre()
 
 void ChessFrame::newGame()
 {
+    if (!mayDiscardGame(QStringLiteral("New Game")))
+        return;
     NewGame dialog(*this);
     dialog.exec();
     std::shared_ptr<Game> game = dialog.getGame();
@@ -128,6 +133,7 @@ void ChessFrame::startGame(std::shared_ptr<Game> game)
     layout()->activate();
     m_handler->gameMode(true);
     refreshActions();
+    m_display->setFocus(Qt::OtherFocusReason);
     m_game->begin();
 }
 
@@ -197,8 +203,38 @@ void ChessFrame::exit()
 
 void ChessFrame::closeEvent(QCloseEvent* event)
 {
+    if (!mayDiscardGame(QStringLiteral("Exit"))) {
+        event->ignore();
+        return;
+    }
     stopGame();
     event->accept();
+}
+
+bool ChessFrame::mayDiscardGame(const QString& title)
+{
+    if (!m_game || m_game->isDone())
+        return true;
+    {
+        const Board& board = m_game->getBoard();
+        const auto lock = board.lock();
+        if (board.moveCount() == 0)
+            return true;
+    }
+    QMessageBox box(QMessageBox::Question, title,
+        QStringLiteral("The game in progress has not been saved."),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(QStringLiteral("Save it before it is closed?"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveGame();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::shared_ptr<Player> ChessFrame::getPlayer()
@@ -293,14 +329,21 @@ bool ChessFrame::openGameFile(const QString& path)
     formats::PgnReader reader(in);
     std::vector<formats::PgnGame> games;
     std::optional<formats::ParseError> firstError;
+    std::size_t firstErrorGame = 0; // its place in the file, from 1
+    std::size_t skipped = 0;
     while (games.size() < MAX_OPEN_GAMES) {
         std::optional<formats::Result<formats::PgnGame>> next = reader.next();
         if (!next)
             break;
-        if (next->ok())
+        if (next->ok()) {
             games.push_back(std::move(next->value()));
-        else if (!firstError)
+            continue;
+        }
+        if (!firstError) {
             firstError = next->error();
+            firstErrorGame = games.size() + skipped + 1;
+        }
+        ++skipped;
     }
     if (const std::optional<std::string>& error = reader.readError()) {
         fail(title,
@@ -316,17 +359,26 @@ bool ChessFrame::openGameFile(const QString& path)
         return false;
     }
     std::size_t chosen = 0;
-    if (games.size() > 1) {
-        const std::optional<std::size_t> choice = chooseGame(path, games);
+    // Games that could not be read are named in the chooser, even beside a single good one.
+    if (games.size() > 1 || skipped > 0) {
+        QString note;
+        if (skipped > 0) {
+            note = QStringLiteral("%1 %2 could not be read (game %3: %4).")
+                       .arg(QString::number(skipped),
+                           skipped == 1 ? QStringLiteral("game") : QStringLiteral("games"),
+                           QString::number(firstErrorGame),
+                           QString::fromStdString(firstError->message));
+        }
+        const std::optional<std::size_t> choice = chooseGame(path, games, note);
         if (!choice)
             return false;
         chosen = *choice;
     }
-    return continueFrom(std::move(games[chosen].board));
+    return continueFrom(std::move(games[chosen].board), title);
 }
 
 std::optional<std::size_t> ChessFrame::chooseGame(
-    const QString& path, const std::vector<formats::PgnGame>& games)
+    const QString& path, const std::vector<formats::PgnGame>& games, const QString& note)
 {
     QStringList items;
     for (std::size_t i = 0; i < games.size(); ++i) {
@@ -335,26 +387,38 @@ std::optional<std::size_t> ChessFrame::chooseGame(
             return value ? QString::fromStdString(*value) : QStringLiteral("?");
         };
         const bool gothic = games[i].board->kind() == BoardKind::GOTHIC;
-        items << QStringLiteral("%1. %2 – %3  %4 (%5 moves%6)")
-                     .arg(i + 1)
-                     .arg(tag("White"), tag("Black"), QString::fromStdString(games[i].result))
-                     .arg((games[i].board->moveCount() + 1) / 2)
-                     .arg(gothic ? QStringLiteral(", Gothic") : QString());
+        const int moves = (games[i].board->moveCount() + 1) / 2;
+        // One arg() for all: a tag holding "%5" must stay text.
+        items << QStringLiteral("%1. %2 – %3  %4 (%5 %6%7)")
+                     .arg(QString::number(i + 1), tag("White"), tag("Black"),
+                         QString::fromStdString(games[i].result), QString::number(moves),
+                         moves == 1 ? QStringLiteral("move") : QStringLiteral("moves"),
+                         gothic ? QStringLiteral(", Gothic") : QString());
+    }
+    const QString name = QFileInfo(path).fileName();
+    QString question = QStringLiteral("%1 holds %2 games. Which one?").arg(name).arg(games.size());
+    if (!note.isEmpty()) {
+        question = QStringLiteral("%1 holds %2 that can be played.\n%3\n%4")
+                       .arg(name,
+                           games.size() == 1 ? QStringLiteral("one game")
+                                             : QStringLiteral("%1 games").arg(games.size()),
+                           note,
+                           games.size() == 1 ? QStringLiteral("Open it?")
+                                             : QStringLiteral("Which one?"));
     }
     bool ok = false;
-    const QString item = QInputDialog::getItem(this, QStringLiteral("Open Game"),
-        QStringLiteral("%1 holds %2 games. Which one?")
-            .arg(QFileInfo(path).fileName())
-            .arg(games.size()),
-        items, 0, false, &ok);
+    const QString item
+        = QInputDialog::getItem(this, QStringLiteral("Open Game"), question, items, 0, false, &ok);
     if (!ok)
         return std::nullopt;
     const auto index = items.indexOf(item);
     return index < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(index));
 }
 
-bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
+bool ChessFrame::continueFrom(std::unique_ptr<Board> board, const QString& title)
 {
+    if (!mayDiscardGame(title))
+        return false;
     NewGame dialog(*this, std::move(board));
     dialog.exec();
     std::shared_ptr<Game> game = dialog.getGame();
@@ -364,14 +428,13 @@ bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
     return true;
 }
 
-void ChessFrame::saveGame()
+bool ChessFrame::saveGame()
 {
     if (!m_game)
-        return;
+        return false;
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Game"),
         QStringLiteral("game.pgn"), QStringLiteral("PGN games (*.pgn);;All files (*)"));
-    if (!path.isEmpty())
-        saveGameFile(path);
+    return !path.isEmpty() && saveGameFile(path);
 }
 
 bool ChessFrame::saveGameFile(const QString& path)
@@ -452,7 +515,7 @@ bool ChessFrame::pastePosition()
                 .arg(QString::fromStdString(board.error().message)));
         return false;
     }
-    return continueFrom(std::move(board.value()));
+    return continueFrom(std::move(board.value()), title);
 }
 
 } // namespace chess::gui
