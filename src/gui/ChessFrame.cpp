@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -225,6 +226,7 @@ bool ChessFrame::mayDiscardGame(const QString& title)
         QStringLiteral("The game in progress has not been saved."),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setInformativeText(QStringLiteral("Save it before it is closed?"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard")); // D, as Save has S
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

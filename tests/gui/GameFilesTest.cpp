@@ -138,6 +138,7 @@ TEST_F(GameFilesTest, TheNewestMoveAndEveryNumberStayInView)
             << viewport.height();
         EXPECT_LE(QFontMetrics(newest->font()).horizontalAdvance(newest->text()) + 2 * margin,
             newestRect.width());
+        EXPECT_TRUE(list.verticalScrollBar()->isVisible()); // there is more above
         EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
         EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
         // Three digits and the point fit the number column, which starts at the left edge.
@@ -154,10 +155,15 @@ TEST_F(GameFilesTest, TheNewestMoveAndEveryNumberStayInView)
         BoardKind kind;
         const char* trip; // a knight out and home for each side, played 50 times
         Position from, to; // then the first knight out once more, by clicks
+        bool shownLater; // View > Move List once the game is under way
     };
     const Case cases[] = {
-        { "standard", BoardKind::STANDARD, "g1f3 g8f6 f3g1 f6g8 ", Position(6, 0), Position(5, 2) },
-        { "Gothic", BoardKind::GOTHIC, "b1c3 b8c6 c3b1 c6b8 ", Position(1, 0), Position(2, 2) },
+        { "standard", BoardKind::STANDARD, "g1f3 g8f6 f3g1 f6g8 ", Position(6, 0), Position(5, 2),
+            false },
+        { "Gothic", BoardKind::GOTHIC, "b1c3 b8c6 c3b1 c6b8 ", Position(1, 0), Position(2, 2),
+            false },
+        { "standard, the list shown later", BoardKind::STANDARD, "g1f3 g8f6 f3g1 f6g8 ",
+            Position(6, 0), Position(5, 2), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +175,12 @@ TEST_F(GameFilesTest, TheNewestMoveAndEveryNumberStayInView)
         ASSERT_TRUE(board) << error;
         auto next = Game::create(&frame, std::move(board), frame.getPlayer(), frame.getPlayer());
         next->setDrawRules(false); // the trips repeat the position
+        frame.showMoveList(!c.shownLater);
         frame.startGame(next);
+        if (c.shownLater) {
+            QCoreApplication::processEvents();
+            frame.showMoveList(true);
+        }
         frame.getBoardPanel().setFlipped(false);
         {
             SCOPED_TRACE("Black's move last, move 100");
