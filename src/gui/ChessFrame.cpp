@@ -398,15 +398,17 @@ std::optional<std::size_t> ChessFrame::chooseGame(
                          gothic ? QStringLiteral(", Gothic") : QString());
     }
     const QString name = QFileInfo(path).fileName();
-    QString question = QStringLiteral("%1 holds %2 games. Which one?").arg(name).arg(games.size());
+    QString question
+        = QStringLiteral("%1 holds %2 games. Which one?").arg(name, QString::number(games.size()));
     if (!note.isEmpty()) {
-        question = QStringLiteral("%1 holds %2 that can be played.\n%3\n%4")
-                       .arg(name,
-                           games.size() == 1 ? QStringLiteral("one game")
-                                             : QStringLiteral("%1 games").arg(games.size()),
-                           note,
-                           games.size() == 1 ? QStringLiteral("Open it?")
-                                             : QStringLiteral("Which one?"));
+        question
+            = QStringLiteral("%1 holds %2 that can be played.\n%3\n%4")
+                  .arg(name,
+                      games.size() == 1 ? QStringLiteral("one game")
+                                        : QString::number(games.size()) + QStringLiteral(" games"),
+                      note,
+                      games.size() == 1 ? QStringLiteral("Open it?")
+                                        : QStringLiteral("Which one?"));
     }
     bool ok = false;
     const QString item
