@@ -336,18 +336,17 @@ void Game::resumeAfterStep(std::unique_lock<std::mutex>& lock)
     lock.unlock();
     stopPlayers(); // a computer still thinking about the position that is gone
     notifyListeners();
-    if (human) {
+    showGameBoardWhileWaiting(mover);
+    if (human)
         switchTurns(std::nullopt);
-    } else {
-        showGameBoardWhileWaiting(mover);
+    else
         startTurnThread(*ticket);
-    }
 }
 
 void Game::showGameBoardWhileWaiting(Side mover)
 {
-    // After a step the human's view may still hold the copy of a turn that is gone: it would
-    // show a position the game has left and take moves the game drops.
+    // After a step the other side's human may still hold the copy of a turn that is gone: its
+    // view would show a position the game has left and take moves the game drops.
     Player& waiting = playerOf(Piece::opposite(mover));
     if (&waiting != &playerOf(mover) && waiting.isHuman())
         waiting.setBoard(*m_board);
