@@ -106,7 +106,7 @@ void ChessFrame::centre()
 
 void ChessFrame::newGame()
 {
-    if (!mayDiscardGame(QStringLiteral("New Game")))
+    if (!mayDiscardGame())
         return;
     NewGame dialog(*this);
     dialog.exec();
@@ -204,7 +204,7 @@ void ChessFrame::exit()
 
 void ChessFrame::closeEvent(QCloseEvent* event)
 {
-    if (!mayDiscardGame(QStringLiteral("Exit"))) {
+    if (!mayDiscardGame()) {
         event->ignore();
         return;
     }
@@ -212,7 +212,7 @@ void ChessFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool ChessFrame::mayDiscardGame(const QString& title)
+bool ChessFrame::mayDiscardGame()
 {
     if (!m_game || m_game->isDone())
         return true;
@@ -222,7 +222,8 @@ bool ChessFrame::mayDiscardGame(const QString& title)
         if (board.moveCount() == 0)
             return true;
     }
-    QMessageBox box(QMessageBox::Question, title,
+    // A title of its own, unlike the New Game dialog or the file dialog that may follow it.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Unsaved Game"),
         QStringLiteral("The game in progress has not been saved."),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setInformativeText(QStringLiteral("Save it before it is closed?"));
@@ -376,7 +377,7 @@ bool ChessFrame::openGameFile(const QString& path)
             return false;
         chosen = *choice;
     }
-    return continueFrom(std::move(games[chosen].board), title);
+    return continueFrom(std::move(games[chosen].board));
 }
 
 std::optional<std::size_t> ChessFrame::chooseGame(
@@ -419,9 +420,9 @@ std::optional<std::size_t> ChessFrame::chooseGame(
     return index < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(index));
 }
 
-bool ChessFrame::continueFrom(std::unique_ptr<Board> board, const QString& title)
+bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
 {
-    if (!mayDiscardGame(title))
+    if (!mayDiscardGame())
         return false;
     NewGame dialog(*this, std::move(board));
     dialog.exec();
@@ -519,7 +520,7 @@ bool ChessFrame::pastePosition()
                 .arg(QString::fromStdString(board.error().message)));
         return false;
     }
-    return continueFrom(std::move(board.value()), title);
+    return continueFrom(std::move(board.value()));
 }
 
 } // namespace chess::gui

@@ -117,11 +117,10 @@ private:
     std::optional<std::size_t> chooseGame(
         const QString& path, const std::vector<formats::PgnGame>& games, const QString& note);
     // Asks for the players and begins a game that goes on from `board`; false on "Cancel".
-    // `title` names the command, for the question about the game it replaces.
-    bool continueFrom(std::unique_ptr<Board> board, const QString& title);
+    bool continueFrom(std::unique_ptr<Board> board);
     // Whether the current game may be dropped: true without a question when there is none, it
     // has no moves or it has finished; otherwise the player saves it, discards it or cancels.
-    bool mayDiscardGame(const QString& title);
+    bool mayDiscardGame();
     // The current game's board, copied under its lock; the PGN result of the current game.
     std::unique_ptr<Board> boardCopy() const;
     std::string resultToken() const;

@@ -557,31 +557,25 @@ TEST(ChessFrame, AnUnfinishedGameIsDroppedOnlyWhenThePlayerSays)
         const char* line; // the game's moves
         std::function<void(ChessFrame&)> command;
         std::vector<ModalAnswers::Handler> answers;
-        const char* title; // of the question; none when there is none
         bool dropped; // the game was replaced or the window closed
     };
     const Case cases[] = {
         { "New Game, cancelled", "e2e4", newGame, { unsavedGameAnswer(QMessageBox::Cancel) },
-            "New Game", false },
-        { "New Game, discarded", "e2e4", newGame,
-            { unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) }, "New Game",
-            true },
-        { "Open Game, cancelled", "e2e4", open, { unsavedGameAnswer(QMessageBox::Cancel) },
-            "Open Game", false },
-        { "Paste Position, discarded", "e2e4", paste,
-            { unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) },
-            "Paste Position", true },
-        { "Exit, cancelled", "e2e4", exit, { unsavedGameAnswer(QMessageBox::Cancel) }, "Exit",
             false },
+        { "New Game, discarded", "e2e4", newGame,
+            { unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) }, true },
+        { "Open Game, cancelled", "e2e4", open, { unsavedGameAnswer(QMessageBox::Cancel) }, false },
+        { "Paste Position, discarded", "e2e4", paste,
+            { unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) }, true },
+        { "Exit, cancelled", "e2e4", exit, { unsavedGameAnswer(QMessageBox::Cancel) }, false },
         { "closing the window, discarded", "e2e4", close,
-            { unsavedGameAnswer(QMessageBox::Discard) }, "Exit", true },
+            { unsavedGameAnswer(QMessageBox::Discard) }, true },
         { "Exit, saved", "e2e4 e7e5", exit,
-            { unsavedGameAnswer(QMessageBox::Save), saveAs(kept, true) }, "Exit", true },
+            { unsavedGameAnswer(QMessageBox::Save), saveAs(kept, true) }, true },
         { "Exit, the save cancelled", "e2e4", exit,
-            { unsavedGameAnswer(QMessageBox::Save), saveAs(kept, false) }, "Exit", false },
-        { "no move yet", "", exit, {}, nullptr, true },
-        { "a finished game", "f2f3 e7e5 g2g4 d8h4", newGame, { newGameAnswer(true, true) }, nullptr,
-            true },
+            { unsavedGameAnswer(QMessageBox::Save), saveAs(kept, false) }, false },
+        { "no move yet", "", exit, {}, true },
+        { "a finished game", "f2f3 e7e5 g2g4 d8h4", newGame, { newGameAnswer(true, true) }, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,16 +585,7 @@ TEST(ChessFrame, AnUnfinishedGameIsDroppedOnlyWhenThePlayerSays)
         frame.startGame(
             Game::create(&frame, std::move(board), frame.getPlayer(), frame.getPlayer()));
         const auto before = frame.getGame();
-        QString asked;
         std::vector<ModalAnswers::Handler> answers = c.answers;
-        if (c.title != nullptr) {
-            // Records the question, then answers it as the case says.
-            answers.front() = [&asked, first = c.answers.front()](QWidget* widget) {
-                if (auto* box = qobject_cast<QMessageBox*>(widget))
-                    asked = box->windowTitle();
-                first(widget);
-            };
-        }
         // Anything more is a fault, which must not hold up the test.
         answers.push_back([](QWidget* widget) {
             ADD_FAILURE() << "unexpected: " << widget->windowTitle().toStdString();
@@ -611,7 +596,6 @@ TEST(ChessFrame, AnUnfinishedGameIsDroppedOnlyWhenThePlayerSays)
             c.command(frame);
             EXPECT_EQ(given.answered(), c.answers.size());
         }
-        EXPECT_EQ(asked, c.title != nullptr ? QString::fromLatin1(c.title) : QString());
         const bool dropped = frame.getGame() != before || !frame.isVisible();
         EXPECT_EQ(dropped, c.dropped);
         if (!dropped) {

@@ -203,10 +203,9 @@ inline ModalAnswers::Handler messageBoxAnswer(QString& said)
     };
 }
 
-// The question before an unfinished game is dropped: its title goes to `said` if given, then
-// `choice` (Save, Discard or Cancel) is clicked.
-inline ModalAnswers::Handler unsavedGameAnswer(
-    QMessageBox::StandardButton choice, QString* said = nullptr)
+// The question before an unfinished game is dropped: `choice` (Save, Discard or Cancel) is
+// clicked.
+inline ModalAnswers::Handler unsavedGameAnswer(QMessageBox::StandardButton choice)
 {
     return [=](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
@@ -215,11 +214,14 @@ inline ModalAnswers::Handler unsavedGameAnswer(
             widget->close(); // whatever came instead must not hold up the test
             return;
         }
-        if (said != nullptr)
-            *said = box->windowTitle() + '\n' + box->text();
         for (const QMessageBox::StandardButton button :
-            { QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel })
-            ASSERT_NE(box->button(button), nullptr) << box->text().toStdString();
+            { QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel }) {
+            if (box->button(button) == nullptr) {
+                ADD_FAILURE() << "a button missing: " << box->text().toStdString();
+                box->close();
+                return;
+            }
+        }
         box->button(choice)->click();
     };
 }
