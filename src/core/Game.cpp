@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "boards/DrawRules.h"
-
 #include "core/GameDisplay.h"
 #include "core/GameListener.h"
 #include "core/StatusDisplay.h"
@@ -183,6 +182,7 @@ const char* Game::judge([[maybe_unused]] Side mover)
 void Game::finish(const char* result, std::unique_lock<std::mutex>& lock)
 {
     if (m_display) {
+        m_display->getProgress().setValue(0); // the last search's bar is over with the game
         m_display->setStatus(result);
         m_display->endGame();
     }
@@ -202,6 +202,7 @@ void Game::undo()
         m_switchPending = false;
     }
     stopPlayers();
+    showGameBoardWhileWaiting(sideToMove());
     switchTurns(std::nullopt);
 }
 
@@ -325,7 +326,8 @@ void Game::redo()
 
 void Game::resumeAfterStep(std::unique_lock<std::mutex>& lock)
 {
-    const bool human = playerOf(nextMover()).isHuman();
+    const Side mover = nextMover();
+    const bool human = playerOf(mover).isHuman();
     std::optional<std::uint64_t> ticket;
     if (human)
         m_switchPending = false;
@@ -334,10 +336,20 @@ void Game::resumeAfterStep(std::unique_lock<std::mutex>& lock)
     lock.unlock();
     stopPlayers(); // a computer still thinking about the position that is gone
     notifyListeners();
+    showGameBoardWhileWaiting(mover);
     if (human)
         switchTurns(std::nullopt);
     else
         startTurnThread(*ticket);
+}
+
+void Game::showGameBoardWhileWaiting(Side mover)
+{
+    // After a step the other side's human may still hold the copy of a turn that is gone: its
+    // view would show a position the game has left and take moves the game drops.
+    Player& waiting = playerOf(Piece::opposite(mover));
+    if (&waiting != &playerOf(mover) && waiting.isHuman())
+        waiting.setBoard(*m_board);
 }
 
 void Game::end()

@@ -111,6 +111,9 @@ private:
     // Gives the turn to the side to move after a step back or forward: at once on this thread
     // to a human, on a turn thread to the computer, whose search must not hold up the caller.
     void resumeAfterStep(std::unique_lock<std::mutex>& lock);
+    // After a step that gives the turn to `mover`: a human player of the other side, waiting
+    // now, shows the game board and takes no moves. Without the lock, before the turn passes.
+    void showGameBoardWhileWaiting(Side mover);
     // Marks a turn switch as owed and returns its ticket; with the lock held.
     std::uint64_t owePendingSwitch();
     void startTurnThread(std::uint64_t ticket);

@@ -28,8 +28,9 @@ public:
     virtual void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) = 0;
     // The game this player belongs to; it stays alive while it can still call this player.
     virtual void setGame(Game* game) = 0;
-    // A board to keep or show without a turn: the game's own board once the game has finished.
-    // It stays valid while the game lives.
+    // A board to keep or show without a turn: the game's own board once the game has finished,
+    // and a human's while an undo or redo has handed the turn to the computer. It stays valid
+    // while the game lives.
     virtual void setBoard(Board& board) = 0;
     // The answer to the turn this player may be thinking about is no longer wanted (an undo or
     // an end overtook it, or whoever drives the player said so): end it soon. Any thread, any

@@ -27,6 +27,8 @@ BoardPanel::BoardPanel(Board& displayBoard, QWidget* parent)
     , m_board(&displayBoard)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click takes the keyboard focus from the menu bar, which would read letters as mnemonics.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
     updateSize();
 }

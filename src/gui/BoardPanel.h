@@ -62,9 +62,9 @@ public:
     // and a selection made on an earlier board is dropped.
     void setActive(std::unique_ptr<Board> turnBoard, Side currentSide, TurnId turn) override;
     void setGame(Game* currentGame) override;
-    // Shows a board without a turn (the game's own board once it has finished); clicks are
-    // ignored until the next setActive. A board that is not the current game's is ignored,
-    // so a game that has been replaced cannot take the view back.
+    // Shows a board without a turn (the game's own board once it has finished, or while the
+    // computer answers an undo or redo); clicks are ignored until the next setActive. A board
+    // that is not the current game's is ignored, so a replaced game cannot take the view back.
     void setBoard(Board& board) override;
 
     // The main window starts a new game: shows its board, forgets any turn, selection or move

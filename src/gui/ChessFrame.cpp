@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -84,6 +85,9 @@ ChessFrame::ChessFrame()
     show();
     // Decorations are known once shown; centre again at the real frame size.
     centre();
+    // The board holds the keyboard focus, so that the menu bar gives it back after a keyboard
+    // use: a menu bar left with the focus would take plain letters as its mnemonics.
+    m_display->setFocus(Qt::OtherFocusReason);
 }
 
 ChessFrame::~ChessFrame()
@@ -105,6 +109,8 @@ void ChessFrame::centre()
 
 void ChessFrame::newGame()
 {
+    if (!mayDiscardGame())
+        return;
     NewGame dialog(*this);
     dialog.exec();
     std::shared_ptr<Game> game = dialog.getGame();
@@ -131,6 +137,7 @@ void ChessFrame::startGame(std::shared_ptr<Game> game)
     layout()->activate();
     m_handler->gameMode(true);
     refreshActions();
+    m_display->setFocus(Qt::OtherFocusReason);
     m_game->begin();
 }
 
@@ -206,8 +213,40 @@ void ChessFrame::exit()
 
 void ChessFrame::closeEvent(QCloseEvent* event)
 {
+    if (!mayDiscardGame()) {
+        event->ignore();
+        return;
+    }
     stopGame();
     event->accept();
+}
+
+bool ChessFrame::mayDiscardGame()
+{
+    if (!m_game || m_game->isDone())
+        return true;
+    {
+        const Board& board = m_game->getBoard();
+        const auto lock = board.lock();
+        if (board.moveCount() == 0)
+            return true;
+    }
+    // A title of its own, unlike the New Game dialog or the file dialog that may follow it.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Unsaved Game"),
+        QStringLiteral("The game in progress has not been saved."),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(QStringLiteral("Save it before it is closed?"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard")); // D, as Save has S
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveGame();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::shared_ptr<Player> ChessFrame::getPlayer()
@@ -309,14 +348,21 @@ bool ChessFrame::openGameFile(const QString& path)
     formats::PgnReader reader(in);
     std::vector<formats::PgnGame> games;
     std::optional<formats::ParseError> firstError;
+    std::size_t firstErrorGame = 0; // its place in the file, from 1
+    std::size_t skipped = 0;
     while (games.size() < MAX_OPEN_GAMES) {
         std::optional<formats::Result<formats::PgnGame>> next = reader.next();
         if (!next)
             break;
-        if (next->ok())
+        if (next->ok()) {
             games.push_back(std::move(next->value()));
-        else if (!firstError)
+            continue;
+        }
+        if (!firstError) {
             firstError = next->error();
+            firstErrorGame = games.size() + skipped + 1;
+        }
+        ++skipped;
     }
     if (const std::optional<std::string>& error = reader.readError()) {
         fail(title,
@@ -332,8 +378,17 @@ bool ChessFrame::openGameFile(const QString& path)
         return false;
     }
     std::size_t chosen = 0;
-    if (games.size() > 1) {
-        const std::optional<std::size_t> choice = chooseGame(path, games);
+    // Games that could not be read are named in the chooser, even beside a single good one.
+    if (games.size() > 1 || skipped > 0) {
+        QString note;
+        if (skipped > 0) {
+            note = QStringLiteral("%1 %2 could not be read (game %3: %4).")
+                       .arg(QString::number(skipped),
+                           skipped == 1 ? QStringLiteral("game") : QStringLiteral("games"),
+                           QString::number(firstErrorGame),
+                           QString::fromStdString(firstError->message));
+        }
+        const std::optional<std::size_t> choice = chooseGame(path, games, note);
         if (!choice)
             return false;
         chosen = *choice;
@@ -342,7 +397,7 @@ bool ChessFrame::openGameFile(const QString& path)
 }
 
 std::optional<std::size_t> ChessFrame::chooseGame(
-    const QString& path, const std::vector<formats::PgnGame>& games)
+    const QString& path, const std::vector<formats::PgnGame>& games, const QString& note)
 {
     QStringList items;
     for (std::size_t i = 0; i < games.size(); ++i) {
@@ -351,18 +406,30 @@ std::optional<std::size_t> ChessFrame::chooseGame(
             return value ? QString::fromStdString(*value) : QStringLiteral("?");
         };
         const bool gothic = games[i].board->kind() == BoardKind::GOTHIC;
-        items << QStringLiteral("%1. %2 – %3  %4 (%5 moves%6)")
-                     .arg(i + 1)
-                     .arg(tag("White"), tag("Black"), QString::fromStdString(games[i].result))
-                     .arg((games[i].board->moveCount() + 1) / 2)
-                     .arg(gothic ? QStringLiteral(", Gothic") : QString());
+        const int moves = (games[i].board->moveCount() + 1) / 2;
+        // One arg() for all: a tag holding "%5" must stay text.
+        items << QStringLiteral("%1. %2 – %3  %4 (%5 %6%7)")
+                     .arg(QString::number(i + 1), tag("White"), tag("Black"),
+                         QString::fromStdString(games[i].result), QString::number(moves),
+                         moves == 1 ? QStringLiteral("move") : QStringLiteral("moves"),
+                         gothic ? QStringLiteral(", Gothic") : QString());
+    }
+    const QString name = QFileInfo(path).fileName();
+    QString question
+        = QStringLiteral("%1 holds %2 games. Which one?").arg(name, QString::number(games.size()));
+    if (!note.isEmpty()) {
+        question
+            = QStringLiteral("%1 holds %2 that can be played.\n%3\n%4")
+                  .arg(name,
+                      games.size() == 1 ? QStringLiteral("one game")
+                                        : QString::number(games.size()) + QStringLiteral(" games"),
+                      note,
+                      games.size() == 1 ? QStringLiteral("Open it?")
+                                        : QStringLiteral("Which one?"));
     }
     bool ok = false;
-    const QString item = QInputDialog::getItem(this, QStringLiteral("Open Game"),
-        QStringLiteral("%1 holds %2 games. Which one?")
-            .arg(QFileInfo(path).fileName())
-            .arg(games.size()),
-        items, 0, false, &ok);
+    const QString item
+        = QInputDialog::getItem(this, QStringLiteral("Open Game"), question, items, 0, false, &ok);
     if (!ok)
         return std::nullopt;
     const auto index = items.indexOf(item);
@@ -371,6 +438,8 @@ std::optional<std::size_t> ChessFrame::chooseGame(
 
 bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
 {
+    if (!mayDiscardGame())
+        return false;
     NewGame dialog(*this, std::move(board));
     dialog.exec();
     std::shared_ptr<Game> game = dialog.getGame();
@@ -380,14 +449,13 @@ bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
     return true;
 }
 
-void ChessFrame::saveGame()
+bool ChessFrame::saveGame()
 {
     if (!m_game)
-        return;
+        return false;
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Game"),
         QStringLiteral("game.pgn"), QStringLiteral("PGN games (*.pgn);;All files (*)"));
-    if (!path.isEmpty())
-        saveGameFile(path);
+    return !path.isEmpty() && saveGameFile(path);
 }
 
 bool ChessFrame::saveGameFile(const QString& path)

@@ -50,6 +50,8 @@ public:
     ~ChessFrame() override;
 
     // Asks for a new game with the modal dialog and starts it; nothing changes on "Cancel".
+    // New Game, Open Game, Paste Position and Exit (and closing the window) first ask whether
+    // to save an unfinished game that has moves, and go on only after "Discard" or a save.
     void newGame();
     // Ends the current game, if any, and begins `game`, showing its board.
     void startGame(std::shared_ptr<Game> game);
@@ -74,15 +76,16 @@ public:
     void openGame();
     bool openGameFile(const QString& path);
     // "Save Game…": the current game as PGN; a failure gets a message box and leaves an
-    // existing file as it was.
-    void saveGame();
+    // existing file as it was. True when the game was saved.
+    bool saveGame();
     bool saveGameFile(const QString& path);
     // The current position as FEN on the clipboard; a new game from the FEN on the clipboard,
     // with the New Game dialog for the players. A bad FEN gets a message box naming the fault.
     void copyPosition();
     bool pastePosition();
-    // Ends the current game and closes the window, which quits. Its threads finish off the
-    // event thread; the window waits for them only when it is destroyed.
+    // Ends the current game and closes the window, which quits, unless the question about an
+    // unfinished game is cancelled. Its threads finish off the event thread; the window waits
+    // for them only when it is destroyed.
     void exit();
 
     // The board view as the human player; the window keeps it alive, the pointer does not.
@@ -111,11 +114,15 @@ private:
     void refreshActions();
     // A message box for a failure the player should know of.
     void fail(const QString& title, const QString& text);
-    // The game of several the player picks; none when the choice is cancelled.
+    // The game of several the player picks; none when the choice is cancelled. `note` says
+    // which games of the file could not be read, if any.
     std::optional<std::size_t> chooseGame(
-        const QString& path, const std::vector<formats::PgnGame>& games);
+        const QString& path, const std::vector<formats::PgnGame>& games, const QString& note);
     // Asks for the players and begins a game that goes on from `board`; false on "Cancel".
     bool continueFrom(std::unique_ptr<Board> board);
+    // Whether the current game may be dropped: true without a question when there is none, it
+    // has no moves or it has finished; otherwise the player saves it, discards it or cancels.
+    bool mayDiscardGame();
     // The current game's board, copied under its lock; the PGN result of the current game.
     std::unique_ptr<Board> boardCopy() const;
     std::string resultToken() const;

@@ -1,6 +1,8 @@
 #include "gui/MoveListPanel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "core/Board.h"
 #include "formats/San.h"
@@ -17,12 +19,40 @@ MoveListPanel::MoveListPanel(QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     // The keyboard stays with the window's shortcuts and the board.
     setFocusPolicy(Qt::NoFocus);
+    // Never scrolled sideways: the number column is as wide as a three-digit number needs and
+    // the two move columns share the rest, whether the vertical scroll bar shows or not.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setColumnWidth(0, 44);
-    setColumnWidth(1, 58);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    setColumnWidth(0, numberWidth());
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     setFixedWidth(WIDTH);
+}
+
+int MoveListPanel::numberWidth() const
+{
+    // The cell's text margin on either side, as the item views draw it, and a pixel to spare.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(QStringLiteral("888.")) + 2 * margin + 1;
+}
+
+void MoveListPanel::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    scrollToNewest(); // shown or made taller, the list keeps its newest move in view
+}
+
+void MoveListPanel::scrollToNewest()
+{
+    if (rowCount() == 0)
+        return;
+    // The scroll range follows the rows only on the next layout pass: take it now, or the
+    // newest row stays below the bottom edge.
+    updateGeometries();
+    scrollToBottom();
+    horizontalScrollBar()->setValue(0);
 }
 
 MoveListPanel::~MoveListPanel() = default;
@@ -113,8 +143,8 @@ void MoveListPanel::rebuild()
         QFont bold = last->font();
         bold.setBold(true);
         last->setFont(bold);
-        scrollToItem(last);
     }
+    scrollToNewest();
 }
 
 QString MoveListPanel::rowText(int row) const

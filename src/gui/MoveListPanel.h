@@ -13,7 +13,7 @@ class Board;
 namespace chess::gui {
 
 // The game in numbered SAN beside the board: a row per move number with White's move and
-// Black's, the last move marked and scrolled into view. It keeps a private board in step with
+// Black's, the last move marked and kept fully in view. It keeps a private board in step with
 // the game's history, so the SAN of a move is worked out once, when it first appears.
 // Event thread only.
 class MoveListPanel : public QTableWidget
@@ -39,9 +39,16 @@ public:
     QPoint markedCell() const;
 
     QSize sizeHint() const override;
+    // The number column's width: "888." fits with the cell's margins.
+    int numberWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    // The last row fully in view, the list at its left edge.
+    void scrollToNewest();
 
     const Board* m_source = nullptr; // the game board followed, for identity only
     std::unique_ptr<Board> m_board; // the source's start position plus the moves listed

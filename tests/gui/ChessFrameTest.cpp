@@ -10,8 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -183,6 +188,7 @@ TEST(ChessFrame, StatusTextsThroughAGameAgainstTheComputer)
         (std::vector<std::string> {
             "White's turn.", "Black's turn.", "Thinking ...", "Black wins by checkmate." }));
     EXPECT_EQ(frame.getProgress().getStatus(), "Black wins by checkmate.");
+    EXPECT_EQ(frame.getProgress().getValue(), 0); // the search's bar is emptied
     EXPECT_EQ(game->getWinner(), Side::BLACK);
     EXPECT_EQ(moveText(*game->getBoard().last()), "d8h4");
     // The view shows the final position and takes no clicks.
@@ -252,6 +258,7 @@ TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
     EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
     release(view, Position(4, 1));
     EXPECT_FALSE(view.getSelected());
+    ModalAnswers answers({ test::unsavedGameAnswer(QMessageBox::Discard) });
     frame.exit(); // ends the game and waits for its threads
     EXPECT_TRUE(frame.getGame()->isDone());
 }
@@ -377,9 +384,20 @@ TEST(ChessFrame, UndoAndRedoNeverWaitForOrRunASearch)
         EXPECT_GE(slowBlack->stops(), 1);
         if (c.whiteHuman) {
             EXPECT_EQ(frame.getBoardPanel().getMode(), BoardPanel::Mode::PLAYER);
-            // Redo gives the turn back to the computer, again off the event thread.
+            // Redo gives the turn back to the computer, again off the event thread. The view
+            // leaves the human's turn at once: it shows the game board, 1. e4 on it, and a
+            // move tried meanwhile is neither shown nor played.
             frame.getMenuHandler().actionPerformed("Redo");
             EXPECT_LT(timer.elapsed(), 200);
+            EXPECT_EQ(game->getBoard().moveCount(), 1);
+            BoardPanel& view = frame.getBoardPanel();
+            EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);
+            EXPECT_EQ(&view.getBoard(), &game->getBoard());
+            view.setFlipped(false);
+            release(view, Position(3, 1)); // d2-d4
+            release(view, Position(3, 3));
+            EXPECT_NE(view.getBoard().getPiece(Position(4, 3)), nullptr); // e4
+            EXPECT_EQ(view.getBoard().getPiece(Position(3, 3)), nullptr); // no d4
             EXPECT_EQ(game->getBoard().moveCount(), 1);
             slowBlack->release();
             ASSERT_TRUE(waitFor([&] { return slowBlack->turns() == 2; }));
@@ -390,6 +408,7 @@ TEST(ChessFrame, UndoAndRedoNeverWaitForOrRunASearch)
             EXPECT_NE(slowWhite->thread(), std::this_thread::get_id());
         }
         slowWhite->release();
+        ModalAnswers answers({ test::unsavedGameAnswer(QMessageBox::Discard) });
         frame.exit();
     }
 }
@@ -489,12 +508,151 @@ TEST(ChessFrame, EscapeTakesBackAPromotionAndAlwaysQueenIsRemembered)
         release(view, Position(1, 7));
         ASSERT_TRUE(waitFor([&] { return game->getBoard().moveCount() == 9; }));
         EXPECT_EQ(moveText(*game->getBoard().last()), "b7b8q");
+        ModalAnswers discard({ test::unsavedGameAnswer(QMessageBox::Discard) });
         frame.exit();
     }
     ChessFrame next;
     EXPECT_TRUE(next.getBoardPanel().isAlwaysQueen());
     EXPECT_TRUE(next.getMenuHandler().alwaysQueenItem()->isChecked());
     settings::clear();
+}
+
+// The board holds the keyboard focus: after a menu is used from the keyboard the menu bar gives
+// it back, so that plain letters are not read as its mnemonics ("g" then "x" would quit).
+TEST(ChessFrame, TheBoardKeepsTheKeyboardFocusAfterAKeyboardMenuUse)
+{
+    settings::clear();
+    ChessFrame frame;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    BoardPanel& view = frame.getBoardPanel();
+    frame.startGame(Game::create(
+        &frame, std::make_unique<StandardBoard>(), frame.getPlayer(), frame.getPlayer()));
+    EXPECT_EQ(QApplication::focusWidget(), &view); // when a game starts
+
+    // Alt+V, M: the move list from the keyboard.
+    QTest::keyClick(&frame, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_M);
+    ASSERT_TRUE(waitFor([&] { return frame.isMoveListShown(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a plain letter opened a menu";
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+
+    // A click on the board takes the focus from wherever it is.
+    frame.menuBar()->setFocus();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+    frame.showMoveList(false);
+    frame.exit(); // no move made: no question
+    EXPECT_FALSE(frame.isVisible());
+}
+
+// New Game, Open Game, Paste Position, Exit and closing the window ask before an unfinished
+// game with moves is dropped, and go on only after "Discard" or a save. A game without moves
+// or a finished one goes without a question.
+TEST(ChessFrame, AnUnfinishedGameIsDroppedOnlyWhenThePlayerSays)
+{
+    settings::clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString opened = dir.filePath(QStringLiteral("other.pgn"));
+    {
+        QFile file(opened);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1. d4 *\n");
+    }
+    const QString kept = dir.filePath(QStringLiteral("kept.pgn"));
+    const auto saveAs = [](const QString& path, bool ok) -> ModalAnswers::Handler {
+        return [=](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "no file dialog: " << widget->windowTitle().toStdString();
+                widget->close();
+                return;
+            }
+            if (!ok) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // public as QDialog's, QFileDialog's runs
+        };
+    };
+    const auto newGame
+        = [](ChessFrame& frame) { frame.getMenuHandler().actionPerformed("New Game"); };
+    const auto open = [&](ChessFrame& frame) { frame.openGameFile(opened); };
+    const auto paste = [](ChessFrame& frame) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("8/8/8/4k3/8/8/8/4K2R w K - 0 1"));
+        frame.getMenuHandler().actionPerformed("Paste Position");
+    };
+    const auto exit = [](ChessFrame& frame) { frame.getMenuHandler().actionPerformed("Exit"); };
+    const auto close = [](ChessFrame& frame) { frame.close(); };
+    using test::unsavedGameAnswer;
+    struct Case
+    {
+        const char* name;
+        const char* line; // the game's moves
+        std::function<void(ChessFrame&)> command;
+        std::vector<ModalAnswers::Handler> answers;
+        bool dropped; // the game was replaced or the window closed
+    };
+    const Case cases[] = {
+        { "New Game, cancelled", "e2e4", newGame, { unsavedGameAnswer(QMessageBox::Cancel) },
+            false },
+        { "New Game, discarded", "e2e4", newGame,
+            { unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) }, true },
+        { "Open Game, cancelled", "e2e4", open, { unsavedGameAnswer(QMessageBox::Cancel) }, false },
+        { "Paste Position, discarded", "e2e4", paste,
+            { unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) }, true },
+        { "Exit, cancelled", "e2e4", exit, { unsavedGameAnswer(QMessageBox::Cancel) }, false },
+        { "closing the window, discarded", "e2e4", close,
+            { unsavedGameAnswer(QMessageBox::Discard) }, true },
+        { "Exit, saved", "e2e4 e7e5", exit,
+            { unsavedGameAnswer(QMessageBox::Save), saveAs(kept, true) }, true },
+        { "Exit, the save cancelled", "e2e4", exit,
+            { unsavedGameAnswer(QMessageBox::Save), saveAs(kept, false) }, false },
+        { "no move yet", "", exit, {}, true },
+        { "a finished game", "f2f3 e7e5 g2g4 d8h4", newGame, { newGameAnswer(true, true) }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChessFrame frame;
+        std::unique_ptr<Board> board
+            = *c.line != '\0' ? boardAfter(c.line) : std::make_unique<StandardBoard>();
+        frame.startGame(
+            Game::create(&frame, std::move(board), frame.getPlayer(), frame.getPlayer()));
+        const auto before = frame.getGame();
+        std::vector<ModalAnswers::Handler> answers = c.answers;
+        // Anything more is a fault, which must not hold up the test.
+        answers.push_back([](QWidget* widget) {
+            ADD_FAILURE() << "unexpected: " << widget->windowTitle().toStdString();
+            widget->close();
+        });
+        {
+            ModalAnswers given(std::move(answers));
+            c.command(frame);
+            EXPECT_EQ(given.answered(), c.answers.size());
+        }
+        const bool dropped = frame.getGame() != before || !frame.isVisible();
+        EXPECT_EQ(dropped, c.dropped);
+        if (!dropped) {
+            EXPECT_FALSE(before->isDone());
+            EXPECT_TRUE(frame.isVisible());
+        }
+        if (frame.isVisible()) {
+            ModalAnswers discard({ unsavedGameAnswer(QMessageBox::Discard) });
+            frame.exit();
+        }
+    }
+    // The saved game holds its moves.
+    QFile saved(kept);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("1. e4 e5"));
 }
 
 TEST(ChessFrame, HelpExplainsTheGameAndNamesTheProgram)

@@ -93,6 +93,7 @@ TEST(ComputerLevel, AStrongComputerAnswersAndTheStatusNamesItsLevel)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QLatin1String("[White \"Human\"]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("[Black \"Computer (Easy)\"]"))) << text.toStdString();
+    test::ModalAnswers answers({ test::unsavedGameAnswer(QMessageBox::Discard) });
     frame.exit();
 }
 

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QInputDialog>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,7 +36,11 @@ class GameFilesTest : public ::testing::Test
 {
 protected:
     GameFilesTest() { settings::clear(); }
-    ~GameFilesTest() override { frame.exit(); }
+    ~GameFilesTest() override
+    {
+        ModalAnswers answers({ test::unsavedGameAnswer(QMessageBox::Discard) });
+        frame.exit();
+    }
 
     // A game of two humans in the window, moved by clicks on the board.
     void startTwoHumans(std::unique_ptr<Board> board)
@@ -106,6 +112,92 @@ TEST_F(GameFilesTest, TheMoveListFollowsMovesUndoAndRedo)
     next.showMoveList(false);
 }
 
+// However long the game, the newest move shows whole and no move number is cut: the list
+// scrolls down, never sideways. ctest runs this at a device pixel ratio of 2 as well.
+TEST_F(GameFilesTest, TheNewestMoveAndEveryNumberStayInView)
+{
+    frame.showMoveList(true);
+    MoveListPanel& list = *frame.findChild<MoveListPanel*>();
+    if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty()) {
+        EXPECT_EQ(list.devicePixelRatioF(), scale.toDouble());
+    }
+    // The text margin either side of a cell's text, as the item views draw it.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const auto expectInView = [&](std::size_t plies) {
+        const int rows = static_cast<int>((plies + 1) / 2);
+        ASSERT_TRUE(
+            waitFor([&] { return list.sanMoves().size() == plies && list.rowCount() == rows; }));
+        QCoreApplication::processEvents(); // the list's own layout pass, as a user sees it
+        const QRect viewport = list.viewport()->rect();
+        const QPoint marked = list.markedCell();
+        ASSERT_EQ(marked.x(), rows - 1);
+        const QTableWidgetItem* newest = list.item(marked.x(), marked.y());
+        const QRect newestRect = list.visualItemRect(newest);
+        EXPECT_TRUE(viewport.contains(newestRect))
+            << "newest " << newestRect.y() << "+" << newestRect.height() << " in "
+            << viewport.height();
+        EXPECT_LE(QFontMetrics(newest->font()).horizontalAdvance(newest->text()) + 2 * margin,
+            newestRect.width());
+        EXPECT_TRUE(list.verticalScrollBar()->isVisible()); // there is more above
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+        // Three digits and the point fit the number column, which starts at the left edge.
+        const QRect numberRect = list.visualItemRect(list.item(rows - 1, 0));
+        EXPECT_EQ(list.item(rows - 1, 0)->text(), QString::number(rows) + '.');
+        EXPECT_TRUE(viewport.contains(numberRect));
+        EXPECT_EQ(numberRect.left(), 0);
+        EXPECT_LE(list.fontMetrics().horizontalAdvance(QStringLiteral("888.")) + 2 * margin,
+            numberRect.width());
+    };
+    struct Case
+    {
+        const char* name;
+        BoardKind kind;
+        const char* trip; // a knight out and home for each side, played 50 times
+        Position from, to; // then the first knight out once more, by clicks
+        bool shownLater; // View > Move List once the game is under way
+    };
+    const Case cases[] = {
+        { "standard", BoardKind::STANDARD, "g1f3 g8f6 f3g1 f6g8 ", Position(6, 0), Position(5, 2),
+            false },
+        { "Gothic", BoardKind::GOTHIC, "b1c3 b8c6 c3b1 c6b8 ", Position(1, 0), Position(2, 2),
+            false },
+        { "standard, the list shown later", BoardKind::STANDARD, "g1f3 g8f6 f3g1 f6g8 ",
+            Position(6, 0), Position(5, 2), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line;
+        for (int i = 0; i < 50; ++i)
+            line += c.trip;
+        std::string error;
+        std::unique_ptr<Board> board = replay(c.kind, line, error);
+        ASSERT_TRUE(board) << error;
+        auto next = Game::create(&frame, std::move(board), frame.getPlayer(), frame.getPlayer());
+        next->setDrawRules(false); // the trips repeat the position
+        frame.showMoveList(!c.shownLater);
+        frame.startGame(next);
+        if (c.shownLater) {
+            QCoreApplication::processEvents();
+            frame.showMoveList(true);
+        }
+        frame.getBoardPanel().setFlipped(false);
+        {
+            SCOPED_TRACE("Black's move last, move 100");
+            expectInView(200);
+        }
+        BoardPanel& view = frame.getBoardPanel();
+        ASSERT_TRUE(waitFor([&] { return view.getMode() == BoardPanel::Mode::PLAYER; }));
+        test::release(view, c.from);
+        test::release(view, c.to);
+        {
+            SCOPED_TRACE("White's move last, move 101");
+            expectInView(201);
+        }
+    }
+    frame.showMoveList(false);
+}
+
 TEST_F(GameFilesTest, ASavedGameOpensAgainAtItsFinalPosition)
 {
     struct Case
@@ -139,7 +231,12 @@ TEST_F(GameFilesTest, ASavedGameOpensAgainAtItsFinalPosition)
 
         // Opened with a human White against the computer.
         const auto saved = game();
-        ModalAnswers answers({ newGameAnswer(true, false) });
+        // A finished game goes without a question; one going on is discarded.
+        std::vector<ModalAnswers::Handler> steps;
+        if (!c.done)
+            steps.push_back(test::unsavedGameAnswer(QMessageBox::Discard));
+        steps.push_back(newGameAnswer(true, false));
+        ModalAnswers answers(std::move(steps));
         ASSERT_TRUE(frame.openGameFile(file));
         EXPECT_TRUE(answers.allAnswered());
         ASSERT_NE(game(), saved);
@@ -152,31 +249,67 @@ TEST_F(GameFilesTest, ASavedGameOpensAgainAtItsFinalPosition)
     }
 }
 
+// The chooser lists the games that read well and says how many could not be read and why,
+// even when a single one is left.
 TEST_F(GameFilesTest, AFileOfSeveralGamesOffersAChoice)
 {
-    const QString file = path("two.pgn");
-    write(file,
-        "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 *\n\n"
-        "[White \"C\"]\n[Black \"D\"]\n[Variant \"gothic\"]\n\n1. d4 d5 2. c4 *\n");
-    QStringList offered;
-    ModalAnswers answers({
-        [&](QWidget* widget) {
+    const char* const bad = "[White \"X\"]\n[Black \"Y\"]\n\n1. e4 e5 2. Qxf9 *\n\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray text;
+        QStringList items; // what each listed game must say
+        QStringList label; // what the question must say
+        int pick;
+        BoardKind kind;
+        int plies;
+    };
+    const Case cases[] = {
+        { "two games",
+            QByteArray("[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 *\n\n")
+                + "[White \"C\"]\n[Black \"D\"]\n[Variant \"gothic\"]\n\n1. d4 d5 2. c4 *\n",
+            { "1. A – B  * (1 move)", "2. C – D  * (2 moves, Gothic)" },
+            { "two.pgn holds 2 games. Which one?" }, 1, BoardKind::GOTHIC, 3 },
+        { "two games and one that cannot be read",
+            QByteArray("[White \"A\"]\n[Black \"B\"]\n\n1. e4 *\n\n") + bad
+                + "[White \"C\"]\n[Black \"D\"]\n\n1. d4 d5 2. c4 c5 3. Nf3 *\n",
+            { "1. A – B  * (1 move)", "2. C – D  * (3 moves)" },
+            { "2 games that can be played", "1 game could not be read (game 2: ", "Qxf9",
+                "Which one?" },
+            0, BoardKind::STANDARD, 1 },
+        { "one game left", QByteArray(bad) + bad + "[White \"E\"]\n[Black \"F\"]\n\n1. c4 *\n",
+            { "1. E – F  * (1 move)" },
+            { "one game that can be played", "2 games could not be read (game 1: ", "Open it?" }, 0,
+            BoardKind::STANDARD, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("two.pgn");
+        write(file, c.text);
+        QStringList offered;
+        QString label;
+        std::vector<ModalAnswers::Handler> steps { [&](QWidget* widget) {
             auto* chooser = qobject_cast<QInputDialog*>(widget);
             ASSERT_NE(chooser, nullptr);
             offered = chooser->comboBoxItems();
-            chooser->setTextValue(offered.value(1));
+            label = chooser->labelText();
+            chooser->setTextValue(offered.value(c.pick));
             chooser->accept();
-        },
-        newGameAnswer(true, true),
-    });
-    ASSERT_TRUE(frame.openGameFile(file));
-    ASSERT_EQ(offered.size(), 2);
-    EXPECT_TRUE(offered[1].contains("C – D")) << offered[1].toStdString();
-    EXPECT_TRUE(offered[1].contains("Gothic")) << offered[1].toStdString();
-    EXPECT_FALSE(offered[0].contains("Gothic")) << offered[0].toStdString();
-    EXPECT_EQ(game()->getBoard().kind(), BoardKind::GOTHIC);
-    EXPECT_EQ(game()->getBoard().moveCount(), 3);
-    EXPECT_EQ(game()->sideToMove(), Side::BLACK);
+        } };
+        if (game()) // the game opened before goes on, and is dropped
+            steps.push_back(test::unsavedGameAnswer(QMessageBox::Discard));
+        steps.push_back(newGameAnswer(true, true));
+        ModalAnswers answers(std::move(steps));
+        ASSERT_TRUE(frame.openGameFile(file));
+        EXPECT_TRUE(answers.allAnswered());
+        ASSERT_EQ(offered.size(), c.items.size());
+        for (int i = 0; i < offered.size(); ++i)
+            EXPECT_TRUE(offered[i].contains(c.items[i])) << offered[i].toStdString();
+        for (const QString& part : c.label)
+            EXPECT_TRUE(label.contains(part)) << label.toStdString();
+        EXPECT_EQ(game()->getBoard().kind(), c.kind);
+        EXPECT_EQ(game()->getBoard().moveCount(), c.plies);
+    }
 }
 
 TEST_F(GameFilesTest, FailuresNameTheFileAndTheReasonAndLeaveTheGameAlone)
@@ -254,8 +387,10 @@ TEST_F(GameFilesTest, PositionsGoToAndComeFromTheClipboard)
     QGuiApplication::clipboard()->setText(
         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     {
-        ModalAnswers answers({ newGameAnswer(true, true) });
+        ModalAnswers answers(
+            { test::unsavedGameAnswer(QMessageBox::Discard), newGameAnswer(true, true) });
         EXPECT_TRUE(frame.pastePosition());
+        EXPECT_TRUE(answers.allAnswered());
     }
     EXPECT_EQ(game()->sideToMove(), Side::BLACK);
     play("e7e5");

@@ -149,6 +149,7 @@ public:
         m_timer.start(5);
     }
     bool allAnswered() const { return m_next == m_handlers.size(); }
+    std::size_t answered() const { return m_next; }
 
 private:
     void poll()
@@ -173,7 +174,11 @@ inline ModalAnswers::Handler newGameAnswer(
 {
     return [=](QWidget* widget) {
         auto* dialog = dynamic_cast<NewGame*>(widget);
-        ASSERT_NE(dialog, nullptr);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "not the New Game dialog: " << widget->windowTitle().toStdString();
+            widget->close(); // whatever came instead must not hold up the test
+            return;
+        }
         (whiteHuman ? dialog->whitePanel().humanChoice() : dialog->whitePanel().computerChoice())
             ->click();
         (blackHuman ? dialog->blackPanel().humanChoice() : dialog->blackPanel().computerChoice())
@@ -195,6 +200,29 @@ inline ModalAnswers::Handler messageBoxAnswer(QString& said)
         ASSERT_NE(box, nullptr);
         said = box->windowTitle() + '\n' + box->text();
         box->accept();
+    };
+}
+
+// The question before an unfinished game is dropped: `choice` (Save, Discard or Cancel) is
+// clicked.
+inline ModalAnswers::Handler unsavedGameAnswer(QMessageBox::StandardButton choice)
+{
+    return [=](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr) {
+            ADD_FAILURE() << "no question before the game is dropped";
+            widget->close(); // whatever came instead must not hold up the test
+            return;
+        }
+        for (const QMessageBox::StandardButton button :
+            { QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel }) {
+            if (box->button(button) == nullptr) {
+                ADD_FAILURE() << "a button missing: " << box->text().toStdString();
+                box->close();
+                return;
+            }
+        }
+        box->button(choice)->click();
     };
 }
 
