@@ -28,7 +28,7 @@ board is UCI_Variant gothic in UCI and "variant gothic" in xboard. "quit" or the
 ends the program with status 0.
 
 Engine options (UCI setoption, xboard option):
-  Level              Standard (the default: the specified player), Easy, Medium, Hard or
+  Level              Standard (the default: the classic player), Easy, Medium, Hard or
                      Strongest (the strong search)
   Skill Level        0 to 20: Easy, Medium, Hard and Strongest in four steps
   UCI_LimitStrength  true: the level follows UCI_Elo (600 to 2400)

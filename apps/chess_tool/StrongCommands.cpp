@@ -82,7 +82,7 @@ int thinkCommand(const std::vector<std::string>& args, std::ostream& out)
 
 namespace {
 
-    // One side of a duel: the specified player or the strong search at a level.
+    // One side of a duel: the classic player or the strong search at a level.
     class Contender
     {
     public:

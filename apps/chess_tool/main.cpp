@@ -43,7 +43,7 @@ Commands:
                a file that cannot be read is one line on standard error (status 2)
   think        the strong search at a level (--level, default strongest) or within
                --depth/--nodes/--movetime: best move, score, depth, nodes, time, line
-  duel         games between two levels (--first, --second; standard is the specified
+  duel         games between two levels (--first, --second; standard is the classic
                player), colours alternating: each game's result and moves, then +W =D -L
 
 Options:

@@ -14,7 +14,7 @@ struct UsageError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// chess-tune's options; each absent one keeps the specified run.
+// chess-tune's options; each absent one keeps the classic run.
 struct TuneOptions
 {
     std::optional<std::uint64_t> seed;

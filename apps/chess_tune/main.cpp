@@ -76,7 +76,7 @@ int defaultWorkers(const TuneOptions& options)
     if (options.mpi)
         return 1;
     if (options.jobs == 1)
-        return 0; // one per processor, as the specified run
+        return 0; // one per processor, as the classic run
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     return std::max(1, processors / options.jobs);
 }

@@ -122,7 +122,7 @@ SearchResult LevelBrain::search(std::unique_ptr<Board> board, Side side, const S
     std::optional<SearchBoard> root;
     if (playing != Level::STANDARD)
         root = SearchBoard::from(*board, side);
-    // The specified player, or any board the strong search cannot hold.
+    // The classic player, or any board the strong search cannot hold.
     if (!root)
         return m_standard.search(std::move(board), side, limits, std::move(stop), progress);
 

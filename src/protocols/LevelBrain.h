@@ -9,7 +9,7 @@
 
 namespace chess::protocols {
 
-// The computer player at a chosen strength: the specified player (level Standard, the default,
+// The computer player at a chosen strength: the classic player (level Standard, the default,
 // through MinimaxBrain with all its options) or the strong search at Easy, Medium, Hard or
 // Strongest. The level comes from the Level option, or from the UCI conventions: Skill Level
 // (0 to 20) picks a strong level, and UCI_LimitStrength with UCI_Elo maps a rating onto one.

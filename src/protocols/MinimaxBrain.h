@@ -5,7 +5,7 @@
 
 namespace chess::protocols {
 
-// The specified computer player behind the protocols: Minimax with the packed default
+// The classic computer player behind the protocols: Minimax with the packed default
 // configuration, searched to its configured depth. So that a move is always at hand when time
 // runs out or the host says stop, it first searches the shallower depths of the same parity
 // (2 before 4): the evaluation is taken from the player's own side, so only depths of that parity

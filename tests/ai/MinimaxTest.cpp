@@ -161,7 +161,7 @@ namespace {
 
     // With depth 1 the player takes the move whose position it evaluates lowest; with depth 2 the
     // move whose worst reply leaves it best off, and a move that leaves no reply scores +infinity.
-    TEST(Minimax, ShallowDepthsChooseAsSpecified)
+    TEST(Minimax, ShallowDepthsChooseByTheRule)
     {
         const char* const lines[] = { "e2e4 d7d5", "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6" };
         for (const char* moves : lines) {

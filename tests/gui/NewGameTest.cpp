@@ -192,7 +192,7 @@ TEST_F(NewGameTest, EachComputerSideHasALevelThatIsRemembered)
         dialog.open();
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
 
-        // Standard is the specified computer player, the other levels the strong one.
+        // Standard is the classic computer player, the other levels the strong one.
         auto levelOf = [](const std::shared_ptr<Player>& player) -> std::string {
             if (const auto* strong = dynamic_cast<ai::strong::StrongPlayer*>(player.get()))
                 return std::string(ai::strong::settingsOf(strong->level()).name);

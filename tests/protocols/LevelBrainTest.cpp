@@ -23,7 +23,7 @@ namespace {
             Level level;
         };
         const Case cases[] = {
-            { "the specified player by default", {}, Level::STANDARD },
+            { "the classic player by default", {}, Level::STANDARD },
             { "by name", { { "Level", "hard" } }, Level::HARD },
             { "skill 0", { { "Skill Level", "0" } }, Level::EASY },
             { "skill 8", { { "Skill Level", "8" } }, Level::MEDIUM },
@@ -65,7 +65,7 @@ namespace {
             EXPECT_EQ(error->find('\n'), std::string::npos);
         }
         EXPECT_EQ(brain.level(), Level::MEDIUM);
-        // The specified player's own options pass through.
+        // The classic player's own options pass through.
         EXPECT_EQ(brain.setOption("Depth", "2"), std::nullopt);
     }
 

@@ -9,7 +9,7 @@
 
 namespace chess::ai::strong {
 
-// The computer player's levels. STANDARD is the specified player (Minimax); the four others
+// The computer player's levels. STANDARD is the classic player (Minimax); the four others
 // are the strong search held back by time, depth, a node cap and a random margin, the way
 // engines implement skill levels.
 enum class Level
