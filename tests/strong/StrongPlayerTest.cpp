@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Patience.h"
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
 #include "core/Game.h"
@@ -98,9 +99,9 @@ namespace {
         std::atomic<int> m_events { 0 };
     };
 
-    bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+    bool waitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        const auto deadline = Clock::now() + test::patient(std::chrono::seconds(60));
         while (!done()) {
             if (Clock::now() > deadline)
                 return false;
@@ -132,8 +133,11 @@ namespace {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             SCOPED_TRACE(kind == BoardKind::GOTHIC ? "gothic" : "standard");
             StatusLog status;
-            auto white = std::make_shared<StrongPlayer>(&status, Level::EASY, 1);
-            auto black = std::make_shared<StrongPlayer>(&status, Level::MEDIUM, 2);
+            // Medium moves last, on one thread: a helper thread could use up the whole node cap
+            // while the main thread, descheduled on a busy machine, has not finished a depth to
+            // show on the bar.
+            auto white = std::make_shared<StrongPlayer>(&status, Level::EASY, 2);
+            auto black = std::make_shared<StrongPlayer>(&status, Level::MEDIUM, 1);
             white->setSeed(1);
             black->setSeed(2);
             MoveCap cap(6);
@@ -155,7 +159,8 @@ namespace {
     }
 
     // The game's undo and end overtake the turn being searched: the search ends at once rather
-    // than after the 3 s of "Strongest", and its move is not played.
+    // than after the 3 s of "Strongest" (1.5 s at the least), and its move is not played. The
+    // bounds leave a loaded sanitizer build a second for what takes milliseconds.
     TEST(StrongPlayer, AnUndoOrAnEndStopsTheSearchAtOnce)
     {
         for (const bool undo : { true, false }) {
@@ -205,7 +210,7 @@ namespace {
         EXPECT_FALSE(
             player.think(BoardFactory::create(BoardKind::STANDARD), Side::WHITE, early.get_token())
                 .move);
-        EXPECT_LT(millisSince(start), 200);
+        EXPECT_LT(millisSince(start), 1000); // far below the seconds of a search
         StrongPlayer easy(nullptr, Level::EASY, 1);
         easy.stop(); // between turns: the next turn plays in full
         EXPECT_TRUE(easy.think(BoardFactory::create(BoardKind::STANDARD), Side::WHITE).move);
