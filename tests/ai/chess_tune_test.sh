@@ -22,7 +22,9 @@ waitWhile() {
     ticks=$((ticks - 1))
   done
 }
+# shellcheck disable=SC2317 # called through waitWhile
 running() { kill -0 "$pid" 2>/dev/null; }
+# shellcheck disable=SC2317
 notPlaying() { running && ! grep -qx 'AI using [0-9]* threads\.' "$out"; }
 
 for signal in INT TERM; do
