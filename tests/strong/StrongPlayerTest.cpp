@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -37,6 +38,8 @@ namespace {
         {
             std::lock_guard lock(m_mutex);
             m_value = std::clamp(value, 0, m_maximum);
+            int& largest = m_largest[m_maximum];
+            largest = std::max(largest, m_value);
         }
         int getValue() const override
         {
@@ -48,10 +51,12 @@ namespace {
             std::lock_guard lock(m_mutex);
             m_maximum = std::max(1, maximum);
         }
-        int maximum() const
+        // The fullest the bar was while its maximum was `maximum`; -1 if it never had that one.
+        int largestValueFor(int maximum) const
         {
             std::lock_guard lock(m_mutex);
-            return m_maximum;
+            const auto it = m_largest.find(maximum);
+            return it == m_largest.end() ? -1 : it->second;
         }
         std::vector<std::string> texts() const
         {
@@ -69,6 +74,7 @@ namespace {
         std::vector<std::string> m_texts;
         int m_maximum = 1;
         int m_value = 0;
+        std::map<int, int> m_largest;
     };
 
     // A side that never answers: its turns just wait.
@@ -133,9 +139,8 @@ namespace {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             SCOPED_TRACE(kind == BoardKind::GOTHIC ? "gothic" : "standard");
             StatusLog status;
-            // Medium moves last, on one thread: a helper thread could use up the whole node cap
-            // while the main thread, descheduled on a busy machine, has not finished a depth to
-            // show on the bar.
+            // Medium searches on one thread: a helper could use up the whole node cap while the
+            // main thread, descheduled on a busy machine, has not finished a depth to show.
             auto white = std::make_shared<StrongPlayer>(&status, Level::EASY, 2);
             auto black = std::make_shared<StrongPlayer>(&status, Level::MEDIUM, 1);
             white->setSeed(1);
@@ -153,8 +158,10 @@ namespace {
             EXPECT_TRUE(replay(kind, line, error)) << error;
             EXPECT_TRUE(status.shows("Thinking (Easy) ..."));
             EXPECT_TRUE(status.shows("Thinking (Medium) ..."));
-            EXPECT_EQ(status.maximum(), 6000); // Medium moved last: its node cap
-            EXPECT_GT(status.getValue(), 0);
+            // Each level's node cap is the bar's maximum during its turns (whichever turn came
+            // last: the next may begin before the cap ends the game).
+            EXPECT_GE(status.largestValueFor(400), 0);
+            EXPECT_GT(status.largestValueFor(6000), 0);
         }
     }
 
