@@ -156,7 +156,7 @@ int runTuning(const TuneOptions& options, std::optional<OptimizeGA::Snapshot> re
         tuning.stop();
         failed = tuning.hasFailed();
     } catch (const std::exception& error) {
-        std::cout << "Tuning run failed: " << error.what() << std::endl;
+        std::cerr << "Tuning run failed: " << error.what() << std::endl;
         return 1;
     }
     return failed ? 1 : 0;
@@ -201,7 +201,7 @@ int runMpi(const TuneOptions& options, int& argc, char**& argv)
             }
         } catch (const std::exception& error) {
             // A rank that cannot play ends the whole job, as a rank that dies does.
-            std::cout << "Tuning run failed on rank " << rank << ": " << error.what() << std::endl;
+            std::cerr << "Tuning run failed on rank " << rank << ": " << error.what() << std::endl;
             MPI_Abort(MPI_COMM_WORLD, 1);
         }
     }

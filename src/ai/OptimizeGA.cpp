@@ -94,6 +94,7 @@ OptimizeGA::OptimizeGA()
 OptimizeGA::OptimizeGA(Options options)
     : m_random(options.random ? std::move(options.random) : Random::fromClock())
     , m_console(options.console ? *options.console : std::cout)
+    , m_errors(options.errors ? *options.errors : std::cerr)
     , m_onFailure(std::move(options.onFailure))
     , m_seed(options.resume ? options.resume->seed : options.seed)
     , m_generations(options.generations)
@@ -110,7 +111,7 @@ OptimizeGA::OptimizeGA(Options options)
         if (options.resume) {
             const Snapshot& from = *options.resume;
             if (from.genes.size() != POOL_SIZE || from.generation < 1
-                || !m_random->restore(from.random))
+                || from.generation > MAX_GENERATION || !m_random->restore(from.random))
                 throw std::invalid_argument("not a whole snapshot of a tuning run");
             m_genes = from.genes;
             m_geneScores = from.scores;
@@ -332,7 +333,7 @@ void OptimizeGA::fail(const std::string& message)
         m_stopping = true;
         m_failed = true;
         m_failure = message;
-        m_console << "Tuning run stopped: " << message << std::endl;
+        m_errors << "Tuning run stopped: " << message << std::endl;
     }
     m_arena->stop();
     if (m_onFailure)

@@ -46,6 +46,10 @@ public:
     static constexpr double MUTATION_RATE = 0.02;
     static constexpr double MUTATION_VAR = 2.0;
     static constexpr int POOL_SIZE = 20;
+    // The most generations a resumed run may have behind it: far beyond any real run (a
+    // generation takes seconds), and far enough below the counter's limit that counting on
+    // can never overflow it.
+    static constexpr std::int64_t MAX_GENERATION = 1'000'000'000'000'000;
 
     // A member of the population; survivors pass into the next generation as the same record.
     using Gene = std::shared_ptr<const Config>;
@@ -105,6 +109,8 @@ public:
         int workers = 0;
         // Where the run and its computer players write their lines.
         std::ostream* console = nullptr;
+        // Where the run says why it stopped on a failure; standard error when absent.
+        std::ostream* errors = nullptr;
         // Called once, on the run's thread, when a game cannot be played or a snapshot not
         // taken; the run then stops. Must return at once.
         std::function<void(const std::string& message)> onFailure;
@@ -178,6 +184,7 @@ private:
 
     const std::unique_ptr<Random> m_random;
     std::ostream& m_console;
+    std::ostream& m_errors;
     const std::function<void(const std::string&)> m_onFailure;
     const std::optional<std::uint64_t> m_seed;
     const std::int64_t m_generations;

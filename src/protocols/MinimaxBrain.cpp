@@ -1,12 +1,15 @@
 #include "protocols/MinimaxBrain.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <thread>
+#include <unistd.h>
 
 #include "ai/Minimax.h"
 #include "ai/NumberText.h"
+#include "io/RegularFile.h"
 #include "protocols/Words.h"
 
 namespace chess::protocols {
@@ -104,12 +107,26 @@ std::optional<std::string> MinimaxBrain::loadConfig(std::string_view path)
         return std::nullopt;
     }
     const std::string where = "configuration file '" + echo(path) + "'";
-    std::ifstream file { std::string(path), std::ios::binary };
+    const io::RegularFile file = io::openRegularFile(std::string(path));
+    if (file.fd < 0)
+        return "cannot read " + where + ": " + file.error;
     std::string text(MAX_CONFIG_BYTES + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad() || (!file.eof() && !file))
-        return "cannot read " + where;
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t n = ::read(file.fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(file.fd);
+            return "cannot read " + where + ": " + reason;
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(file.fd);
+    text.resize(size);
     if (text.size() > MAX_CONFIG_BYTES)
         return where + " is larger than " + std::to_string(MAX_CONFIG_BYTES) + " bytes";
     // The tuning run writes a configuration on one line, "depth=4.0,Pawn=1.0,...,".

@@ -86,7 +86,7 @@ bool UciProtocol::handle(const std::vector<std::string_view>& words)
     } else if (command == "setoption") {
         setOption(words);
     } else if (command == "ucinewgame") {
-        if (searching()) {
+        if (!settled()) {
             error("ucinewgame during a search ignored; send stop first");
             return true;
         }
@@ -164,7 +164,7 @@ void UciProtocol::setOption(const std::vector<std::string_view>& words)
         error("expected 'setoption name NAME [value VALUE]'");
         return;
     }
-    if (searching()) {
+    if (!settled()) {
         error("option " + echo(name) + " not set during a search");
         return;
     }
@@ -232,7 +232,7 @@ void UciProtocol::go(const std::vector<std::string_view>& words)
 {
     using std::chrono::milliseconds;
     const Clock::time_point received = Clock::now();
-    if (searching()) {
+    if (!settled()) {
         error("go during a search ignored; send stop first");
         return;
     }
@@ -346,6 +346,20 @@ bool UciProtocol::searching()
 {
     std::lock_guard lock(m_mutex);
     return m_searching;
+}
+
+bool UciProtocol::settled()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_searching)
+            return true;
+        if (!m_stopRequested)
+            return false;
+    }
+    // Stopped, and ending within the brain's 50 ms: its bestmove comes first.
+    m_search.wait();
+    return true;
 }
 
 void UciProtocol::stop()

@@ -49,6 +49,10 @@ private:
 
     // Whether a search has not yet answered; it may still be ending when it has.
     bool searching();
+    // Whether no search is running: true at once when none is, after waiting for a search the
+    // host has stopped to answer (a host may send go right after stop), false while a search
+    // runs that was not stopped.
+    bool settled();
 
     std::mutex m_mutex; // guards the four below
     bool m_searching = false;

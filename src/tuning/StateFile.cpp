@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "ai/NumberText.h"
+#include "io/RegularFile.h"
 
 namespace chess::tuning {
 
@@ -167,7 +168,7 @@ std::variant<Snapshot, StateError> readState(std::string_view text)
     const std::optional<std::string_view> generation = field(lines[2], "generation");
     const std::optional<std::int64_t> count
         = generation ? readInteger<std::int64_t>(*generation) : std::nullopt;
-    if (!count || *count < 1)
+    if (!count || *count < 1 || *count > ai::OptimizeGA::MAX_GENERATION)
         return bad(2);
     snapshot.generation = *count;
     const std::optional<std::string_view> seed = field(lines[3], "seed");
@@ -245,12 +246,12 @@ void saveState(const std::string& path, const Snapshot& snapshot)
 
 std::variant<std::monostate, Snapshot, StateError> loadState(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return std::monostate {};
-        return StateError { systemError("cannot read", path) };
-    }
+    const io::RegularFile file = io::openRegularFile(path);
+    if (file.missing)
+        return std::monostate {};
+    if (file.fd < 0)
+        return StateError { "cannot read " + path + ": " + file.error };
+    const int fd = file.fd;
     // One byte more than the limit tells a file that is too long.
     std::string text(MAX_STATE_BYTES + 1, '\0');
     std::size_t size = 0;

@@ -16,7 +16,7 @@ namespace chess::tuning {
 //
 //   chess-tune state                    what the file is
 //   version 1                           of the layout below
-//   generation G                        generations completed
+//   generation G                        generations completed, at most MAX_GENERATION
 //   seed S | seed none                  the players' seed
 //   random N N ...                      the run's generator
 //   member I SCORE CONFIG               twenty lines, I from 0 to 19, CONFIG as the console

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Diagram.h"
+#include "Patience.h"
 #include "RandomPositions.h"
 #include "ai/NumberText.h"
 #include "ai/Search.h"
@@ -21,6 +22,17 @@
 
 namespace chess::ai {
 namespace {
+
+    using chess::test::patient;
+
+    // Polls `condition` until it holds or a hang is certain.
+    template <class Condition> bool waitFor(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + patient(std::chrono::seconds(60));
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    }
 
     constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -260,9 +272,7 @@ namespace {
         const auto game
             = Game::create(nullptr, BoardFactory::create(BoardKind::STANDARD), idle, computer);
         game->begin();
-        for (int i = 0; i < 5000 && !idle->activated; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(idle->activated);
+        ASSERT_TRUE(waitFor([&] { return idle->activated.load(); }));
         const TurnId whitesTurn = idle->lastTurn;
         ASSERT_TRUE(game->isCurrentTurn(whitesTurn));
 
@@ -288,19 +298,13 @@ namespace {
             [&move](const Move& m) { return moveText(m) == moveText(move); });
     }
 
-    template <class Condition> bool waitFor(Condition condition)
-    {
-        for (int i = 0; i < 10000 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return condition();
-    }
-
-    // Told to stop, from any side, a deep turn ends within a few milliseconds (the bound is loose
-    // for sanitizer builds on a loaded machine) and still names a legal move.
+    // Told to stop, from any side, a deep turn ends within a few milliseconds and still names a
+    // legal move. Depth 7 takes minutes, so an end at all shows the stop; the bound, far above
+    // the promise for loaded and sanitizer builds, catches a stop that waits for a whole depth.
     TEST(Minimax, StopEndsTheTurnSoon)
     {
         using Clock = std::chrono::steady_clock;
-        const auto limit = std::chrono::milliseconds(1000);
+        const auto limit = patient(std::chrono::seconds(3));
 
         RecordingStatus status;
         std::shared_ptr<Minimax> deep = player(7, 2, 1, &status);

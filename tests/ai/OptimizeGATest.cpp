@@ -8,12 +8,14 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Patience.h"
 #include "ai/Minimax.h"
 #include "boards/Notation.h"
 #include "core/Game.h"
@@ -146,8 +148,9 @@ namespace {
             // Later launches come from turn threads that may have started before this.
             m_run = std::move(run);
             m_changed.notify_all();
-            const bool reached = m_changed.wait_for(lock, std::chrono::seconds(60),
-                [this] { return static_cast<int>(m_log.size()) >= m_launches; });
+            const bool reached
+                = m_changed.wait_for(lock, chess::test::patient(std::chrono::seconds(60)),
+                    [this] { return static_cast<int>(m_log.size()) >= m_launches; });
             OptimizeGA& started = *m_run;
             lock.unlock();
             started.stop();
@@ -499,7 +502,8 @@ namespace {
             };
             OptimizeGA run(std::move(options));
             std::unique_lock lock(mutex);
-            EXPECT_TRUE(finished.wait_for(lock, std::chrono::seconds(120), [&] { return done; }))
+            EXPECT_TRUE(finished.wait_for(
+                lock, chess::test::patient(std::chrono::seconds(120)), [&] { return done; }))
                 << jobs << " jobs did not finish";
             lock.unlock();
             run.stop();
@@ -513,6 +517,43 @@ namespace {
                 text += line + "\n";
         }
         return text;
+    }
+
+    // A snapshot that cannot be saved stops the run, which says why on its error stream: the
+    // console is the run's result, and the failure is no part of it.
+    TEST(OptimizeGA, AFailureIsReportedOnTheErrorStreamNotTheConsole)
+    {
+        std::ostringstream console;
+        std::ostringstream errors;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool failed = false;
+        {
+            OptimizeGA::Options options;
+            options.random = std::make_unique<OptimizeGA::Random>(5);
+            options.console = &console;
+            options.errors = &errors;
+            options.depth = 1;
+            options.workers = 1;
+            options.onGeneration = [](const OptimizeGA::Snapshot&) {
+                throw std::runtime_error("cannot write run.state.tmp: No space left on device");
+            };
+            options.onFailure = [&](const std::string&) {
+                std::lock_guard lock(mutex);
+                failed = true;
+                changed.notify_all();
+            };
+            OptimizeGA run(std::move(options));
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(
+                lock, chess::test::patient(std::chrono::seconds(120)), [&] { return failed; }));
+            lock.unlock();
+            run.stop();
+            EXPECT_TRUE(run.hasFailed());
+        }
+        EXPECT_EQ(errors.str(),
+            "Tuning run stopped: cannot write run.state.tmp: No space left on device\n");
+        EXPECT_EQ(console.str().find("Tuning run stopped"), std::string::npos);
     }
 
     TEST(OptimizeGA, GamesPlayedAtOncePrintWhatOneAtATimePrints)

@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 for args in "--bogus" "-x game.pgn" "one.pgn two.pgn"; do
   # shellcheck disable=SC2086 # the arguments are meant to split
-  err=$(QT_QPA_PLATFORM=offscreen timeout 10 "$program" $args 2>&1 >/dev/null)
+  err=$(QT_QPA_PLATFORM=offscreen timeout $((30 * ${CHESS_TEST_PATIENCE:-1})) "$program" $args 2>&1 >/dev/null)
   status=$?
   [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"
   [ "$(wc -l <<<"$err")" -eq 1 ] || fail "'$args': not one line: $err"

@@ -6,9 +6,13 @@ program=$1 name=$2 version=$3
 failures=0
 fail() { echo "FAIL: $name: $*"; failures=$((failures + 1)); }
 
-run() { # args...: sets out, err and status; at most 10 s, so a program that ignores them fails
+# A program that ignores them and starts its work instead is caught by the bound (a window
+# program blocks without a display); CHESS_TEST_PATIENCE stretches it in sanitizer builds.
+limit=$((30 * ${CHESS_TEST_PATIENCE:-1}))
+
+run() { # args...: sets out, err and status
   local errFile; errFile=$(mktemp)
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" "$@" 2>"$errFile")
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout $limit "$program" "$@" 2>"$errFile")
   status=$?
   err=$(cat "$errFile"); rm -f "$errFile"
 }
@@ -25,10 +29,23 @@ for option in --help -h; do
   [ -z "$err" ] || fail "$option: standard error not empty: $err"
 done
 
-# Full output goes to a closed standard output: a write failure is not a success.
-if [ -e /dev/full ]; then
-  env -u DISPLAY timeout 10 "$program" --help >/dev/full 2>/dev/null
-  [ $? -ne 0 ] || fail "--help into a full device reported success"
-fi
+# Output that cannot be written is a failure, and the program says why in one line.
+for option in --help --version; do
+  for target in full closed; do
+    [ $target = full ] && [ ! -e /dev/full ] && continue
+    errFile=$(mktemp)
+    if [ $target = full ]; then
+      env -u DISPLAY timeout $limit "$program" $option >/dev/full 2>"$errFile"; status=$?
+      reason="No space left on device"
+    else
+      env -u DISPLAY timeout $limit "$program" $option >&- 2>"$errFile"; status=$?
+      reason="Bad file descriptor"
+    fi
+    err=$(cat "$errFile"); rm -f "$errFile"
+    [ "$status" -eq 1 ] || fail "$option into a $target output: status $status"
+    [ "$err" = "$name: cannot write to standard output: $reason" ] \
+      || fail "$option into a $target output: stderr '$err'"
+  done
+done
 
 [ "$failures" -eq 0 ]

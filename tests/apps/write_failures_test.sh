@@ -11,6 +11,8 @@ database=$(mktemp)
 trap 'rm -f "$err" "$database"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures+1)); }
+# Bounds that only catch a hang; CHESS_TEST_PATIENCE (set by sanitizer builds) stretches them.
+limit=$((60 * ${CHESS_TEST_PATIENCE:-1}))
 
 # check DESCRIPTION EXPECTED: the last run ($status, $err) failed with status 1 and one line.
 check() {
@@ -67,22 +69,22 @@ if { [ "$status" -ne 0 ] && [ "$status" -ne 141 ]; } || [ -s "$err" ]; then
   fail "chess-tool perft 3 | true: status $status, stderr '$(cat "$err")'"
 fi
 
-# The tuning run writes from its first game on: it ends that game and exits within seconds.
-timeout 20 "$tune" >/dev/full 2>"$err"; status=$?
+# The tuning run writes from its first game on: it ends that game and exits.
+timeout $limit "$tune" >/dev/full 2>"$err"; status=$?
 check "chess-tune > /dev/full" "chess-tune: cannot write to standard output: No space left on device"
-timeout 20 "$tune" >&- 2>"$err"; status=$?
+timeout $limit "$tune" >&- 2>"$err"; status=$?
 check "chess-tune >&-" "chess-tune: cannot write to standard output: Bad file descriptor"
-timeout 20 "$tune" 2>"$err" | head -n 1 >/dev/null; status=${PIPESTATUS[0]}
+timeout $limit "$tune" 2>"$err" | head -n 1 >/dev/null; status=${PIPESTATUS[0]}
 if [ "$status" -ne 141 ] || [ -s "$err" ]; then
   fail "chess-tune | head -n 1: status $status, stderr '$(cat "$err")'"
 fi
 
 # The engine answers its host on standard output: a failed answer ends it at once.
-printf 'uci\nisready\nquit\n' | timeout 10 "$engine" >/dev/full 2>"$err"; status=$?
+printf 'uci\nisready\nquit\n' | timeout $limit "$engine" >/dev/full 2>"$err"; status=$?
 check "chess-engine > /dev/full" "chess-engine: cannot write to standard output: No space left on device"
-printf 'uci\nisready\nquit\n' | timeout 10 "$engine" >&- 2>"$err"; status=$?
+printf 'uci\nisready\nquit\n' | timeout $limit "$engine" >&- 2>"$err"; status=$?
 check "chess-engine >&-" "chess-engine: cannot write to standard output: Bad file descriptor"
-{ sleep 0.2; printf 'uci\nisready\nquit\n'; } | timeout 10 "$engine" 2>"$err" | true
+{ sleep 0.2; printf 'uci\nisready\nquit\n'; } | timeout $limit "$engine" 2>"$err" | true
 status=${PIPESTATUS[1]}
 if { [ "$status" -ne 0 ] && [ "$status" -ne 141 ]; } || [ -s "$err" ]; then
   fail "chess-engine | true: status $status, stderr '$(cat "$err")'"

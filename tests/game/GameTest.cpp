@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixtures.h"
+#include "Patience.h"
 #include "boards/BoardFactory.h"
 #include "core/GameReaper.h"
 
@@ -348,7 +349,8 @@ namespace {
         // The turn the side to move holds now, once its player has been activated for it.
         TurnId currentTurn()
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline
+                = std::chrono::steady_clock::now() + chess::test::patient(std::chrono::seconds(60));
             while (std::chrono::steady_clock::now() < deadline) {
                 ScriptedPlayer& player = playerOf(game->sideToMove());
                 if (const std::size_t n = player.activations(); n > 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixtures.h"
+#include "Patience.h"
 #include "boards/BoardFactory.h"
 
 namespace chess::test {
@@ -38,7 +39,8 @@ namespace {
             });
             meddler.join();
             // The move cap or the meddler's end stops the game; end() tells no listener, so poll.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto deadline
+                = std::chrono::steady_clock::now() + chess::test::patient(std::chrono::seconds(60));
             while (!game->isDone() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_TRUE(game->isDone()) << "round " << round << " did not stop";

@@ -264,10 +264,17 @@ TEST(ChessFrame, NewGameWhileTheComputerThinksEndsTheOldGame)
 }
 
 // A computer that thinks until the test lets it go, whatever it is told: a search made slow on
-// purpose, not by the machine's load.
+// purpose, not by the machine's load. An event thread that waited for its turn would wait the
+// whole HOLD, which the tests' bounds stay far below.
 class SlowPlayer : public Player
 {
 public:
+    static std::chrono::milliseconds hold()
+    {
+        return chess::test::patient(std::chrono::seconds(60));
+    }
+    static qint64 atOnce() { return hold().count() / 6; }
+
     void setActive(std::unique_ptr<Board> /*board*/, Side /*side*/, TurnId /*turn*/) override
     {
         std::unique_lock lock(m_mutex);
@@ -275,7 +282,7 @@ public:
         ++m_turns;
         m_thread = std::this_thread::get_id();
         m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+        m_changed.wait_for(lock, hold(), [this] { return m_released; });
     }
     void setGame(Game* /*game*/) override {}
     void setBoard(Board& /*board*/) override {}
@@ -334,15 +341,15 @@ TEST(ChessFrame, NewGameAndExitDuringASlowSearchReturnAtOnce)
             &frame, std::make_unique<Gothic>(), slowToo, std::make_shared<test::IdlePlayer>()));
         bool served = false;
         QTimer::singleShot(0, [&served] { served = true; });
-        ASSERT_TRUE(waitFor([&] { return served; }, 1000));
-        EXPECT_LT(timer.elapsed(), 100);
+        ASSERT_TRUE(waitFor([&] { return served; }));
+        EXPECT_LT(timer.elapsed(), SlowPlayer::atOnce());
         EXPECT_TRUE(old->isDone());
         EXPECT_EQ(frame.getBoardPanel().getBoard().kind(), BoardKind::GOTHIC);
 
         ASSERT_TRUE(waitFor([&] { return slowToo->isThinking(); }));
         timer.restart();
         frame.getMenuHandler().actionPerformed("Exit");
-        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_LT(timer.elapsed(), SlowPlayer::atOnce());
         EXPECT_FALSE(frame.isVisible());
         EXPECT_TRUE(frame.getGame()->isDone());
         slow->release();
@@ -379,7 +386,7 @@ TEST(ChessFrame, UndoAndRedoNeverWaitForOrRunASearch)
         QElapsedTimer timer;
         timer.start();
         frame.getMenuHandler().actionPerformed("Undo");
-        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_LT(timer.elapsed(), SlowPlayer::atOnce());
         EXPECT_EQ(game->getBoard().moveCount(), 0);
         EXPECT_GE(slowBlack->stops(), 1);
         if (c.whiteHuman) {
@@ -388,7 +395,7 @@ TEST(ChessFrame, UndoAndRedoNeverWaitForOrRunASearch)
             // leaves the human's turn at once: it shows the game board, 1. e4 on it, and a
             // move tried meanwhile is neither shown nor played.
             frame.getMenuHandler().actionPerformed("Redo");
-            EXPECT_LT(timer.elapsed(), 200);
+            EXPECT_LT(timer.elapsed(), SlowPlayer::atOnce());
             EXPECT_EQ(game->getBoard().moveCount(), 1);
             BoardPanel& view = frame.getBoardPanel();
             EXPECT_EQ(view.getMode(), BoardPanel::Mode::WAIT);

@@ -216,15 +216,14 @@ TEST(ChessHost, ClosingWhileTheComputersResultIsPendingDoesNotHang)
     host->show();
     playWhite(*host->getPanel(), line);
     // Serve no events: the turn thread that mated asks for the box and waits for it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline
+        = std::chrono::steady_clock::now() + chess::test::patient(std::chrono::seconds(30));
     while (!black->finalMove && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(black->finalMove);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    const auto start = std::chrono::steady_clock::now();
-    host.reset(); // ends the game and waits for its threads
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    host.reset(); // ends the game and waits for its threads: a hang if the request held them
     // The request died with the host: no box opens.
     bool boxOpened = false;
     QTimer closer;

@@ -98,7 +98,8 @@ TEST(ComputerLevel, AStrongComputerAnswersAndTheStatusNamesItsLevel)
 }
 
 // "Strongest" thinks for seconds a move; Undo and a new game end its search at once, and its
-// move is never played. The game comes from the dialog, as a user's does.
+// move is never played. The game comes from the dialog, as a user's does. The bounds are far
+// above the milliseconds a stop takes and below the 1.5 s a search that ran on would take.
 TEST(ComputerLevel, UndoAndNewGameStopAStrongSearchAtOnce)
 {
     settings::clear();
@@ -132,7 +133,7 @@ TEST(ComputerLevel, UndoAndNewGameStopAStrongSearchAtOnce)
     frame.startGame(std::move(next));
     EXPECT_TRUE(game->isDone());
     // The window's reaper joins the old game; once its search has ended only the test holds it.
-    EXPECT_TRUE(waitFor([&] { return game.use_count() == 1; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return game.use_count() == 1; }));
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(game->getBoard().moveCount(), 1);
     frame.exit();

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Patience.h"
 #include "core/Board.h"
 #include "core/Player.h"
 #include "core/Position.h"
@@ -33,7 +34,9 @@
 namespace chess::gui::test {
 
 // Serves the event loop until `done` holds or `ms` milliseconds have passed; true if it holds.
-inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
+// By default the wait ends only where a hang is certain, however loaded the machine.
+inline bool waitFor(const std::function<bool()>& done,
+    qint64 ms = chess::test::patient(std::chrono::seconds(30)).count())
 {
     QElapsedTimer timer;
     timer.start();
@@ -131,7 +134,7 @@ inline void expectThrottledPaints(QWidget& widget, int changes, const std::funct
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
     QTest::qWait(3 * RepaintThrottle::INTERVAL_MS); // the last change's paint
-    EXPECT_GE(counter.paints(), 1);
+    EXPECT_TRUE(waitFor([&] { return counter.paints() >= 1; }));
     EXPECT_LE(counter.paints(), clock.elapsed() / RepaintThrottle::INTERVAL_MS + 2);
 }
 

@@ -21,7 +21,7 @@ for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "$program not installed in bin/"
 done
 for program in "${answering[@]}"; do
-  out=$(env -u DISPLAY timeout 10 "$prefix/bin/$program" --version 2>&1)
+  out=$(env -u DISPLAY timeout $((30 * ${CHESS_TEST_PATIENCE:-1})) "$prefix/bin/$program" --version 2>&1)
   [ "$out" = "$program $version" ] || fail "installed $program --version printed '$out'"
   # The manual page, made from --help: its header names the program and the version.
   page="$prefix/share/man/man6/$program.6.gz"

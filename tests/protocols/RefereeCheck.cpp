@@ -10,8 +10,10 @@
 // Exit status 0 when every answer is legal, 1 when one is not, 77 (skip) when the referee is
 // missing.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <random>
@@ -147,7 +149,10 @@ int main(int argc, char** argv)
     }
     const int count = argc > 3 ? std::atoi(argv[3]) : 150;
     std::signal(SIGPIPE, SIG_IGN);
-    alarm(600); // a hung program fails the check rather than the whole test run
+    // A hung program fails the check rather than the whole test run; sanitizer builds set
+    // CHESS_TEST_PATIENCE to give their slower programs the time.
+    const char* patience = std::getenv("CHESS_TEST_PATIENCE");
+    alarm(600U * static_cast<unsigned>(std::clamp(patience ? std::atoi(patience) : 1, 1, 100)));
 
     Child engine(argv[1]);
     Child referee(argv[2]);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Patience.h"
 #include "boards/Notation.h"
 #include "formats/Fen.h"
 #include "protocols/EngineSession.h"
@@ -17,13 +18,15 @@
 
 namespace chess::protocols::test {
 
-// How soon a stopped search must answer in a test: 50 ms is the promise on an idle machine; the
-// margin is for loaded test machines, and sanitizers slow the search (and its polling) tenfold.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-inline constexpr std::chrono::milliseconds STOP_BOUND { 1500 };
-#else
-inline constexpr std::chrono::milliseconds STOP_BOUND { 300 };
-#endif
+using chess::test::patient;
+
+// How soon a stopped search must answer in a test. The promise is 50 ms on an idle machine; the
+// bound is far above it, for loaded machines and sanitizers, and still far below the minutes a
+// search that ignored stop would take.
+inline std::chrono::milliseconds stopBound()
+{
+    return patient(std::chrono::seconds(3));
+}
 
 // A session of the engine driven line by line from the test, the test thread acting as the
 // reader; the answers are collected as they come, from whichever thread writes them.
@@ -47,9 +50,10 @@ public:
     bool send(std::string_view line) { return m_session.handle(line); }
     void finish() { m_session.finish(); }
 
-    // The next unread line starting with `prefix`, skipping the others; absent after `timeout`.
-    std::optional<std::string> expect(
-        std::string_view prefix, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    // The next unread line starting with `prefix`, skipping the others; absent after `timeout`
+    // (by default a bound that only a hang reaches).
+    std::optional<std::string> expect(std::string_view prefix,
+        std::chrono::milliseconds timeout = patient(std::chrono::seconds(60)))
     {
         std::unique_lock lock(m_mutex);
         std::optional<std::string> found;
@@ -67,8 +71,8 @@ public:
 
     // The unread lines up to the first starting with `prefix`, that one included; all of them
     // after `timeout`.
-    std::vector<std::string> until(
-        std::string_view prefix, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    std::vector<std::string> until(std::string_view prefix,
+        std::chrono::milliseconds timeout = patient(std::chrono::seconds(60)))
     {
         std::vector<std::string> lines;
         const auto end = std::chrono::steady_clock::now() + timeout;
@@ -101,7 +105,7 @@ public:
         send(marker);
         std::vector<std::string> lines;
         for (;;) {
-            const std::optional<std::string> next = expect("", std::chrono::seconds(30));
+            const std::optional<std::string> next = expect("");
             if (!next || *next == answer)
                 return lines;
             lines.push_back(*next);

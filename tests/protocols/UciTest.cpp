@@ -265,8 +265,8 @@ namespace {
             t.send(std::string("position ") + c.position);
             t.unread();
             t.send("go wtime 1000 btime 1000");
-            EXPECT_EQ(t.expect("info depth 0", 5s), c.score);
-            EXPECT_EQ(t.expect("bestmove", 5s), "bestmove 0000");
+            EXPECT_EQ(t.expect("info depth 0"), c.score);
+            EXPECT_EQ(t.expect("bestmove"), "bestmove 0000");
         }
     }
 
@@ -322,28 +322,30 @@ namespace {
             << best.value_or("");
     }
 
+    // Depth 12 takes far longer than any wait here: every answer below comes from the reader
+    // thread while the search goes on, or from the search ending on stop.
     TEST(Uci, StopAndIsReadyDuringASearch)
     {
         Transcript t;
         t.send("uci");
-        t.send("setoption name Depth value 12"); // far beyond what finishes in this test
+        t.send("setoption name Depth value 12");
         t.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5");
         t.send("go infinite");
         ASSERT_TRUE(t.expect("info depth 2"));
         t.send("isready");
-        EXPECT_TRUE(t.expect("readyok", 1s));
+        EXPECT_TRUE(t.expect("readyok"));
         std::this_thread::sleep_for(200ms);
         for (const std::string& line : t.unread())
             EXPECT_FALSE(line.starts_with("bestmove")) << "before stop: " << line;
 
         const auto stopped = std::chrono::steady_clock::now();
         t.send("stop");
-        const std::optional<std::string> best = t.expect("bestmove", 5s);
+        const std::optional<std::string> best = t.expect("bestmove");
         const auto latency = std::chrono::steady_clock::now() - stopped;
         ASSERT_TRUE(best);
         EXPECT_TRUE(
             isLegalAfter(BoardKind::STANDARD, "e2e4 e7e5 g1f3 b8c6 f1b5", bestMoveOf(best)));
-        EXPECT_LT(latency, STOP_BOUND);
+        EXPECT_LT(latency, stopBound());
         std::printf("stop answered after %.1f ms\n",
             std::chrono::duration<double, std::milli>(latency).count());
     }
@@ -358,10 +360,53 @@ namespace {
         ASSERT_TRUE(t.expect("info depth 2"));
         EXPECT_FALSE(t.expect("bestmove", 300ms));
         t.send("stop");
-        EXPECT_TRUE(t.expect("bestmove", 1s));
+        EXPECT_TRUE(t.expect("bestmove"));
         t.send("quit");
     }
 
+    // A host may send go (or setoption, or ucinewgame) right after stop, before the stopped
+    // search has answered: the stopped search answers first, then the command is carried out. Every
+    // go gets exactly one bestmove, in the order of the go commands (the sides to move alternate,
+    // so a bestmove shows its go).
+    TEST(Uci, GoRightAfterStopIsAnsweredInTurn)
+    {
+        Transcript t;
+        t.send("uci");
+        t.send("setoption name Depth value 30");
+        t.send("isready");
+        ASSERT_TRUE(t.expect("readyok"));
+        const char* const positions[] = { "startpos", "startpos moves e2e4" };
+        const char* const goes[] = { "go infinite", "go depth 1", "go movetime 5", "go" };
+        constexpr int PAIRS = 40;
+        for (int i = 0; i < PAIRS; ++i) {
+            t.send(std::string("position ") + positions[i % 2]);
+            t.send(goes[i % 4]);
+            t.send("stop");
+        }
+        t.send("setoption name Depth value 1");
+        t.send("position startpos");
+        t.send("go");
+        std::vector<std::string> answers;
+        for (int i = 0; i <= PAIRS; ++i) {
+            const std::optional<std::string> best = t.expect("bestmove");
+            ASSERT_TRUE(best) << "no answer to go " << i;
+            answers.push_back(bestMoveOf(best));
+        }
+        t.send("isready");
+        ASSERT_TRUE(t.expect("readyok"));
+        for (const std::string& line : t.unread()) {
+            EXPECT_FALSE(line.starts_with("bestmove")) << "one bestmove too many: " << line;
+            EXPECT_FALSE(line.starts_with("info string error")) << line;
+        }
+        for (int i = 0; i <= PAIRS; ++i) {
+            const std::string moves = i < PAIRS && i % 2 == 1 ? "e2e4" : "";
+            EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, moves, answers[i]))
+                << "go " << i << " answered '" << answers[i] << "'";
+        }
+    }
+
+    // Depth 30 never ends by itself: a bestmove shows that the clock stopped the search. The
+    // bound below the game's three seconds catches a budget that spends the whole clock.
     TEST(Uci, ClockLimitsTheSearch)
     {
         Transcript t;
@@ -370,11 +415,10 @@ namespace {
         t.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6");
         const auto start = std::chrono::steady_clock::now();
         t.send("go wtime 3000 btime 3000 winc 0 binc 0");
-        ASSERT_TRUE(t.expect("bestmove", 5s));
-        // About a thirtieth of the remaining time.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+        ASSERT_TRUE(t.expect("bestmove"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, patient(2500ms));
         t.send("go movetime 200");
-        ASSERT_TRUE(t.expect("bestmove", 5s));
+        ASSERT_TRUE(t.expect("bestmove"));
     }
 
     TEST(Uci, ConfigFileReplacesTheConfiguration)

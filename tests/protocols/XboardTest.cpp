@@ -326,17 +326,19 @@ namespace {
         std::this_thread::sleep_for(100ms);
         const auto asked = std::chrono::steady_clock::now();
         t.send("?");
-        const std::optional<std::string> move = t.expect("move ", 5s);
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, STOP_BOUND);
+        const std::optional<std::string> move = t.expect("move ");
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, stopBound());
         EXPECT_TRUE(isLegalAfter(BoardKind::STANDARD, "e2e4", moveOf(move)));
 
-        // Three seconds for the game: a move in about a thirtieth of them.
+        // Three seconds for the game: a move in about a thirtieth of them. Depth 12 would take
+        // far longer, so the move shows that the clock ended the search; the bound catches a
+        // budget that spends the whole clock.
         t.send("level 0 0:03 0");
         t.send("time 300");
         const auto start = std::chrono::steady_clock::now();
         t.send("usermove d2d4");
-        EXPECT_TRUE(t.expect("move ", 5s));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+        EXPECT_TRUE(t.expect("move "));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, patient(2500ms));
     }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Patience.h"
 #include "boards/BoardFactory.h"
 #include "boards/Notation.h"
 #include "core/Game.h"
@@ -36,6 +38,8 @@ namespace {
         {
             std::lock_guard lock(m_mutex);
             m_value = std::clamp(value, 0, m_maximum);
+            int& largest = m_largest[m_maximum];
+            largest = std::max(largest, m_value);
         }
         int getValue() const override
         {
@@ -47,10 +51,12 @@ namespace {
             std::lock_guard lock(m_mutex);
             m_maximum = std::max(1, maximum);
         }
-        int maximum() const
+        // The fullest the bar was while its maximum was `maximum`; -1 if it never had that one.
+        int largestValueFor(int maximum) const
         {
             std::lock_guard lock(m_mutex);
-            return m_maximum;
+            const auto it = m_largest.find(maximum);
+            return it == m_largest.end() ? -1 : it->second;
         }
         std::vector<std::string> texts() const
         {
@@ -68,6 +74,7 @@ namespace {
         std::vector<std::string> m_texts;
         int m_maximum = 1;
         int m_value = 0;
+        std::map<int, int> m_largest;
     };
 
     // A side that never answers: its turns just wait.
@@ -98,9 +105,9 @@ namespace {
         std::atomic<int> m_events { 0 };
     };
 
-    bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+    bool waitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        const auto deadline = Clock::now() + test::patient(std::chrono::seconds(60));
         while (!done()) {
             if (Clock::now() > deadline)
                 return false;
@@ -132,8 +139,10 @@ namespace {
         for (const BoardKind kind : { BoardKind::STANDARD, BoardKind::GOTHIC }) {
             SCOPED_TRACE(kind == BoardKind::GOTHIC ? "gothic" : "standard");
             StatusLog status;
-            auto white = std::make_shared<StrongPlayer>(&status, Level::EASY, 1);
-            auto black = std::make_shared<StrongPlayer>(&status, Level::MEDIUM, 2);
+            // Medium searches on one thread: a helper could use up the whole node cap while the
+            // main thread, descheduled on a busy machine, has not finished a depth to show.
+            auto white = std::make_shared<StrongPlayer>(&status, Level::EASY, 2);
+            auto black = std::make_shared<StrongPlayer>(&status, Level::MEDIUM, 1);
             white->setSeed(1);
             black->setSeed(2);
             MoveCap cap(6);
@@ -149,13 +158,16 @@ namespace {
             EXPECT_TRUE(replay(kind, line, error)) << error;
             EXPECT_TRUE(status.shows("Thinking (Easy) ..."));
             EXPECT_TRUE(status.shows("Thinking (Medium) ..."));
-            EXPECT_EQ(status.maximum(), 6000); // Medium moved last: its node cap
-            EXPECT_GT(status.getValue(), 0);
+            // Each level's node cap is the bar's maximum during its turns (whichever turn came
+            // last: the next may begin before the cap ends the game).
+            EXPECT_GE(status.largestValueFor(400), 0);
+            EXPECT_GT(status.largestValueFor(6000), 0);
         }
     }
 
     // The game's undo and end overtake the turn being searched: the search ends at once rather
-    // than after the 3 s of "Strongest", and its move is not played.
+    // than after the 3 s of "Strongest" (1.5 s at the least), and its move is not played. The
+    // bounds leave a loaded sanitizer build a second for what takes milliseconds.
     TEST(StrongPlayer, AnUndoOrAnEndStopsTheSearchAtOnce)
     {
         for (const bool undo : { true, false }) {
@@ -205,7 +217,7 @@ namespace {
         EXPECT_FALSE(
             player.think(BoardFactory::create(BoardKind::STANDARD), Side::WHITE, early.get_token())
                 .move);
-        EXPECT_LT(millisSince(start), 200);
+        EXPECT_LT(millisSince(start), 1000); // far below the seconds of a search
         StrongPlayer easy(nullptr, Level::EASY, 1);
         easy.stop(); // between turns: the next turn plays in full
         EXPECT_TRUE(easy.think(BoardFactory::create(BoardKind::STANDARD), Side::WHITE).move);

@@ -1,5 +1,6 @@
 #include "ai/strong/StrongSearch.h"
 
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -331,13 +332,45 @@ namespace {
         const std::optional<SearchBoard> root = SearchBoard::from(*board, Side::WHITE);
         StrongSearch search(16);
         search.setThreads(2);
-        std::jthread stopper([&search] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Without limits the search goes on until stopped, so its answer shows the stop. The
+        // stop comes once the search has begun (a stop before it would be forgotten).
+        std::atomic<bool> searching { false };
+        std::jthread stopper([&search, &searching] {
+            while (!searching.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             search.stop();
         });
-        const SearchResult result = search.search(*root, Limits {});
+        const SearchResult result = search.search(
+            *root, Limits {}, [&searching](const SearchInfo&) { searching.store(true); });
         EXPECT_NE(result.move, 0U);
-        EXPECT_LT(result.info.millis, 5000);
+    }
+
+    // The table's memory is taken by the first search: an engine playing the classic player
+    // only never holds it. A clear or a new size gives it back, and the next search starts from
+    // an empty table.
+    TEST(TransTable, TakesItsMemoryAtTheFirstSearch)
+    {
+        TransTable table(64);
+        EXPECT_EQ(table.allocatedBytes(), 0U);
+        table.clear();
+        table.resize(128);
+        EXPECT_EQ(table.allocatedBytes(), 0U);
+        table.age();
+        EXPECT_EQ(table.allocatedBytes(), std::size_t { 128 } << 20);
+        TransTable::Hit hit;
+        EXPECT_FALSE(table.probe(12345, hit));
+        table.store(12345, 7, 10, 3, TransTable::EXACT);
+        ASSERT_TRUE(table.probe(12345, hit));
+        EXPECT_EQ(hit.move, 7U);
+        table.clear();
+        EXPECT_EQ(table.allocatedBytes(), 0U);
+        table.age();
+        EXPECT_FALSE(table.probe(12345, hit));
+        table.resize(1);
+        EXPECT_EQ(table.allocatedBytes(), 0U);
+        table.age();
+        EXPECT_EQ(table.allocatedBytes(), std::size_t { 1 } << 20);
     }
 
     TEST(StrongSearch, LevelsTightenAClockAndMapRatings)

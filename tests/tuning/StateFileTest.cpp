@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -130,6 +131,9 @@ namespace {
         ASSERT_EQ(refusal(resealed(text)), "accepted");
         const Case edits[] = {
             { edit(text, "generation", "12", "0"), "damaged: line 3 is not valid" },
+            // Counting on from the largest would overflow.
+            { edit(text, "generation", "12", "9223372036854775807"),
+                "damaged: line 3 is not valid" },
             { edit(text, "seed", "5", "five"), "damaged: line 4 is not valid" },
             { edit(text, "random", " ", " x"), "damaged: line 5 is not valid" },
             { edit(text, "member 0", "member 0 -2", "member 0 3"), "damaged: line 6 is not valid" },
@@ -213,6 +217,28 @@ namespace {
         EXPECT_EQ(contents(file), writeState(sample(1)));
         EXPECT_THROW(probeStateFolder(file), std::runtime_error);
         EXPECT_THROW(probeStateFolder(path("no-such-folder/run.state")), std::runtime_error);
+    }
+
+    // Only a regular file is read: a FIFO with no writer would block the run for good, and a
+    // folder or a device is no state.
+    TEST_F(StateFileOnDisk, RefusesWhatIsNotARegularFileWithoutBlocking)
+    {
+        const std::string fifo = path("run.fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const struct
+        {
+            std::string file;
+            std::string message;
+        } cases[] = {
+            { fifo, fifo + ": not a regular file" },
+            { "/dev/null", "/dev/null: not a regular file" },
+            { m_folder.string(), m_folder.string() + ": is a folder" },
+        };
+        for (const auto& c : cases) {
+            const auto loaded = loadState(c.file);
+            ASSERT_TRUE(std::holds_alternative<StateError>(loaded)) << c.file;
+            EXPECT_EQ(std::get<StateError>(loaded).message, "cannot read " + c.message);
+        }
     }
 
 } // namespace

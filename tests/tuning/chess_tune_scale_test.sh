@@ -89,7 +89,7 @@ if [ "$with_mpi" = 1 ]; then
   # transport for larger messages (a game's lines are several KB): plain copies always work.
   mpi=(--oversubscribe --mca btl_vader_single_copy_mechanism none)
   [ "$(id -u)" -eq 0 ] && mpi+=(--allow-run-as-root)
-  timeout 120 mpirun "${mpi[@]}" -np 3 "$tune" --mpi --seed 11 --depth 2 --generations 2 \
+  timeout $((120 * ${CHESS_TEST_PATIENCE:-1})) mpirun "${mpi[@]}" -np 3 "$tune" --mpi --seed 11 --depth 2 --generations 2 \
     >"$dir/mpi.out" 2>"$dir/mpi.err" || { fail "mpirun run"; cat "$dir/mpi.err"; }
   [ "$(games "$dir/mpi.out")" = "$(games "$dir/serial.out")" ] || fail "mpirun prints other games"
 fi

@@ -1,14 +1,16 @@
 #include "ai/strong/TransTable.h"
 
 #include <bit>
+#include <cstdlib>
+#include <new>
 
 namespace chess::ai::strong {
 
 namespace {
 
     // Data word: move (20 bits), score + 32768 (16), depth + 128 (8), bound (2), generation (6).
-    std::uint64_t pack(MoveCode move, int score, int depth, TransTable::Bound bound,
-        std::uint64_t generation)
+    std::uint64_t pack(
+        MoveCode move, int score, int depth, TransTable::Bound bound, std::uint64_t generation)
     {
         return (static_cast<std::uint64_t>(move) & 0xFFFFF)
             | (static_cast<std::uint64_t>(score + 32768) & 0xFFFF) << 20
@@ -28,28 +30,42 @@ TransTable::TransTable(std::size_t megabytes)
     resize(megabytes);
 }
 
+void TransTable::FreeMemory::operator()(Entry* entries) const
+{
+    std::free(entries);
+}
+
 void TransTable::resize(std::size_t megabytes)
 {
     const std::size_t wanted = std::max<std::size_t>(1, megabytes) * 1024 * 1024 / sizeof(Entry);
-    const std::size_t count = std::bit_floor(wanted);
-    m_entries = std::make_unique<Entry[]>(count);
-    m_mask = count - 1;
+    m_count = std::bit_floor(wanted);
+    m_entries.reset();
+    m_mask = m_count - 1;
 }
 
 void TransTable::clear()
 {
-    for (std::size_t i = 0; i <= m_mask; ++i) {
-        m_entries[i].check.store(0, std::memory_order_relaxed);
-        m_entries[i].data.store(0, std::memory_order_relaxed);
-    }
+    m_entries.reset();
     m_generation = 0;
+}
+
+void TransTable::age()
+{
+    if (!m_entries) {
+        // Zeroed (every entry empty) by the system as each page is first touched.
+        void* memory = std::calloc(m_count, sizeof(Entry));
+        if (!memory)
+            throw std::bad_alloc();
+        m_entries.reset(static_cast<Entry*>(memory));
+    }
+    m_generation = (m_generation + 1) & 0x3F;
 }
 
 bool TransTable::probe(std::uint64_t key, Hit& hit) const
 {
-    const Entry& e = m_entries[key & m_mask];
-    const std::uint64_t data = e.data.load(std::memory_order_relaxed);
-    const std::uint64_t check = e.check.load(std::memory_order_relaxed);
+    Entry& e = m_entries[key & m_mask];
+    const std::uint64_t data = std::atomic_ref(e.data).load(std::memory_order_relaxed);
+    const std::uint64_t check = std::atomic_ref(e.check).load(std::memory_order_relaxed);
     if ((check ^ data) != key || data == 0)
         return false;
     hit.move = static_cast<MoveCode>(data & 0xFFFFF);
@@ -62,8 +78,8 @@ bool TransTable::probe(std::uint64_t key, Hit& hit) const
 void TransTable::store(std::uint64_t key, MoveCode move, int score, int depth, Bound bound)
 {
     Entry& e = m_entries[key & m_mask];
-    const std::uint64_t oldData = e.data.load(std::memory_order_relaxed);
-    const std::uint64_t oldCheck = e.check.load(std::memory_order_relaxed);
+    const std::uint64_t oldData = std::atomic_ref(e.data).load(std::memory_order_relaxed);
+    const std::uint64_t oldCheck = std::atomic_ref(e.check).load(std::memory_order_relaxed);
     const bool same = (oldData ^ oldCheck) == key;
     // Keep a deeper result of this search for another position; a new search's entries replace
     // the old ones regardless.
@@ -74,8 +90,8 @@ void TransTable::store(std::uint64_t key, MoveCode move, int score, int depth, B
     if (same && bound != EXACT && depthOf(oldData) > depth + 3)
         return;
     const std::uint64_t data = pack(move, score, depth, bound, m_generation);
-    e.data.store(data, std::memory_order_relaxed);
-    e.check.store(data ^ key, std::memory_order_relaxed);
+    std::atomic_ref(e.data).store(data, std::memory_order_relaxed);
+    std::atomic_ref(e.check).store(data ^ key, std::memory_order_relaxed);
 }
 
 } // namespace chess::ai::strong
