@@ -170,6 +170,17 @@ void Game::move(const Move& move, TurnId turn)
         startTurnThread(ticket);
 }
 
+void Game::forfeit(TurnId turn, const std::string& message)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_done || turn != m_turnId)
+        return;
+    m_turnId = nextTurnId();
+    m_outcome = Outcome { Outcome::Reason::FORFEIT, Piece::opposite(m_turn) };
+    const std::string text = message + " " + std::string(m_outcome->statusText());
+    finish(text.c_str(), lock);
+}
+
 const char* Game::judge([[maybe_unused]] Side mover)
 {
     // The side now to move is the mover's opponent: mated, stalemated, or drawn.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // The active player's answer. Dropped when the game is done or `turn` is not the running
     // turn (the player was activated before an undo). The move is not validated.
     void move(const Move& move, TurnId turn);
+    // The player of the running turn `turn` breaks off the game (an engine that moved
+    // illegally, crashed or did not answer): its opponent wins by forfeit and the display
+    // shows `message` followed by the outcome's text. Dropped like move() when `turn` is not
+    // the running turn.
+    void forfeit(TurnId turn, const std::string& message);
     // Takes back the last move and gives the turn to the side that made it, on this thread.
     // Ignored when there is nothing to take back. A player still thinking is told to stop.
     void undo();

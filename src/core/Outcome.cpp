@@ -15,6 +15,8 @@ std::string_view Outcome::statusText() const
         return "Draw by the fifty-move rule.";
     case Reason::INSUFFICIENT_MATERIAL:
         return "Draw by insufficient material.";
+    case Reason::FORFEIT:
+        return winner == Side::BLACK ? "Black wins by forfeit." : "White wins by forfeit.";
     }
     return "";
 }
@@ -39,6 +41,8 @@ std::string_view Outcome::ruleText() const
         return "draw: fifty-move rule";
     case Reason::INSUFFICIENT_MATERIAL:
         return "draw: insufficient material";
+    case Reason::FORFEIT:
+        return "forfeit";
     }
     return "";
 }

@@ -17,7 +17,8 @@ struct Outcome
         STALEMATE,
         THREEFOLD_REPETITION,
         FIFTY_MOVE_RULE,
-        INSUFFICIENT_MATERIAL
+        INSUFFICIENT_MATERIAL,
+        FORFEIT // the loser broke off: an engine that crashed, hung or moved illegally
     };
 
     Reason reason = Reason::CHECKMATE;
@@ -27,12 +28,12 @@ struct Outcome
 
     // The status bar's text: "White wins by checkmate.", "Black wins by checkmate.", "Stalemate!",
     // "Draw by threefold repetition.", "Draw by the fifty-move rule.",
-    // "Draw by insufficient material.".
+    // "Draw by insufficient material.", "White wins by forfeit.", "Black wins by forfeit.".
     std::string_view statusText() const;
     // The PGN result token: "1-0", "0-1" or "1/2-1/2".
     std::string_view resultToken() const;
     // What the rules say, for tools: "checkmate", "stalemate", "draw: threefold repetition",
-    // "draw: fifty-move rule", "draw: insufficient material".
+    // "draw: fifty-move rule", "draw: insufficient material", "forfeit".
     std::string_view ruleText() const;
 };
 

@@ -42,6 +42,9 @@ std::optional<GameEnd> gameEnd(Board& board)
     case Outcome::Reason::INSUFFICIENT_MATERIAL:
         reason = "Draw by insufficient material";
         break;
+    case Outcome::Reason::FORFEIT: // a game's players only, never the rules of a board
+        reason = "Forfeit";
+        break;
     }
     return GameEnd { std::string(outcome->resultToken()), reason };
 }
