@@ -53,8 +53,8 @@ EngineClient::~EngineClient()
     quit();
 }
 
-std::unique_ptr<EngineClient> EngineClient::start(const EngineCommand& command,
-    Protocol protocol, const EngineTimeouts& timeouts, EngineFailure& failure)
+std::unique_ptr<EngineClient> EngineClient::start(const EngineCommand& command, Protocol protocol,
+    const EngineTimeouts& timeouts, EngineFailure& failure)
 {
     std::string error;
     std::unique_ptr<EngineProcess> process = EngineProcess::start(command, error);
@@ -158,7 +158,8 @@ std::optional<EngineFailure> EngineClient::nextLine(
             "sent garbage: a line longer than " + std::to_string(EngineProcess::MAX_LINE)
                 + " bytes" });
     if (isBinary(next.text))
-        return fail({ EngineFailure::Kind::GARBAGE, "sent garbage: " + formats::quoted(next.text) });
+        return fail(
+            { EngineFailure::Kind::GARBAGE, "sent garbage: " + formats::quoted(next.text) });
     line = std::move(next.text);
     return std::nullopt;
 }

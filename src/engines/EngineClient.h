@@ -98,8 +98,7 @@ public:
 
     // Starts analysing `board`'s position with up to `lines` best lines (UCI MultiPV; xboard
     // gives one). Then pollAnalysis until stopAnalysis.
-    [[nodiscard]] virtual std::optional<EngineFailure> startAnalysis(
-        const Board& board, int lines)
+    [[nodiscard]] virtual std::optional<EngineFailure> startAnalysis(const Board& board, int lines)
         = 0;
     [[nodiscard]] virtual AnalysisEvent pollAnalysis(EngineClock::time_point deadline) = 0;
     // Ends the analysis and waits (the grace period at most) until the engine has.
@@ -121,8 +120,8 @@ public:
     void quit();
 
 protected:
-    EngineClient(std::unique_ptr<EngineProcess> process, EngineInfo info,
-        const EngineTimeouts& timeouts);
+    EngineClient(
+        std::unique_ptr<EngineProcess> process, EngineInfo info, const EngineTimeouts& timeouts);
 
     // The protocol's part of bestMove: sends the position and the search, then waits for the
     // move text; a failure otherwise.

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -51,7 +50,7 @@ namespace {
         const int writeError = errno;
         if (written < 0 && writeError == EPIPE && !wasPending) {
             const timespec none {};
-            while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) { }
+            while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {}
         }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
         errno = writeError;
@@ -99,8 +98,8 @@ std::unique_ptr<EngineProcess> EngineProcess::start(
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-        POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(command.program.c_str()));

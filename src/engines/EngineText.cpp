@@ -258,8 +258,8 @@ std::optional<EngineOption> readXboardOption(std::string_view text)
     option.name = join(words, 0, at);
     option.type = *type;
     // The arguments as written, blanks kept: a string's default may hold several.
-    const std::size_t typeEnd = static_cast<std::size_t>(words[at].data() - text.data())
-        + words[at].size();
+    const std::size_t typeEnd
+        = static_cast<std::size_t>(words[at].data() - text.data()) + words[at].size();
     const std::string_view rest = trim(text.substr(typeEnd));
     const std::vector<std::string_view> args = splitWords(rest);
     switch (option.type) {

@@ -22,8 +22,8 @@ namespace {
     // for a uciok that will not come.
     bool soundsLikeXboard(std::string_view line)
     {
-        return line.starts_with("feature ") || line.starts_with("Error") || line.starts_with("tellics")
-            || line.starts_with("Illegal move");
+        return line.starts_with("feature ") || line.starts_with("Error")
+            || line.starts_with("tellics") || line.starts_with("Illegal move");
     }
 
     const char* boardName(BoardKind kind)
@@ -65,8 +65,8 @@ std::optional<EngineFailure> UciClient::runHandshake()
         if (words[0] == "uciok")
             break;
         if (soundsLikeXboard(line))
-            return fail({ EngineFailure::Kind::NO_PROTOCOL, "answered uci with "
-                    + formats::quoted(line) });
+            return fail(
+                { EngineFailure::Kind::NO_PROTOCOL, "answered uci with " + formats::quoted(line) });
         if (words[0] == "id" && words.size() >= 3) {
             const std::size_t at = static_cast<std::size_t>(words[2].data() - line.data());
             if (words[1] == "name")
@@ -136,8 +136,8 @@ void UciClient::setLines(int lines)
     const EngineOption* multiPv = m_info.option("MultiPV");
     if (!multiPv || multiPv->type != EngineOption::Type::SPIN)
         return;
-    lines = static_cast<int>(std::clamp<std::int64_t>(lines, std::max<std::int64_t>(1, multiPv->min),
-        std::max<std::int64_t>(1, multiPv->max)));
+    lines = static_cast<int>(std::clamp<std::int64_t>(
+        lines, std::max<std::int64_t>(1, multiPv->min), std::max<std::int64_t>(1, multiPv->max)));
     if (lines == m_lines)
         return;
     setOption(multiPv->name, std::to_string(lines));
