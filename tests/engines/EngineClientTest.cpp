@@ -6,6 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "boards/BoardFactory.h"
+#include "boards/Notation.h"
 #include "core/Game.h"
 #include "engines/EnginePlayer.h"
 #include "formats/Fen.h"
@@ -102,6 +103,7 @@ namespace {
             { "play", Kind::STOPPED, "" }, // no failure: see below
             { "crash", Kind::CRASH, "crashed (killed by signal 6)" },
             { "hang", Kind::TIMEOUT, "did not answer in time" },
+            { "flood", Kind::TIMEOUT, "did not answer in time" },
             { "illegal", Kind::ILLEGAL_MOVE, "made an illegal move: \"e2e5\"" },
             { "huge", Kind::GARBAGE, "sent garbage: a line longer than 32768 bytes" },
             { "binary", Kind::GARBAGE, "sent garbage: \"" }, // the line, quoted
@@ -155,6 +157,40 @@ namespace {
         }
     }
 
+    TEST(EngineClient, AnalysisStreamsLinesUntilStoppedAndTheEngineStaysInStep)
+    {
+        for (const Protocol protocol : { Protocol::UCI, Protocol::XBOARD }) {
+            SCOPED_TRACE(protocolName(protocol));
+            std::unique_ptr<EngineClient> client = startFake(protocol, "play");
+            ASSERT_TRUE(client);
+            std::unique_ptr<Board> board = BoardFactory::create(BoardKind::GOTHIC);
+            const int lines = protocol == Protocol::UCI ? 2 : 1; // xboard shows one line
+            ASSERT_FALSE(client->startAnalysis(*board, lines));
+            int deepest = 0;
+            int rank = 0;
+            const auto deadline = EngineClock::now() + 60s;
+            while ((deepest < 3 || rank < lines) && EngineClock::now() < deadline) {
+                const EngineClient::AnalysisEvent event = client->pollAnalysis(deadline);
+                ASSERT_FALSE(event.failure) << event.failure->message;
+                ASSERT_FALSE(event.finished);
+                if (!event.line)
+                    continue;
+                deepest = std::max(deepest, event.line->depth);
+                rank = std::max(rank, event.line->multipv);
+                ASSERT_EQ(event.line->pv.size(), 1u);
+                EXPECT_TRUE(findLegalMove(*board, event.line->pv[0]));
+            }
+            EXPECT_EQ(rank, lines);
+            client->stopAnalysis();
+            // The lines still on their way are not taken for the answer to a search.
+            board->move(*findLegalMove(*board, "a2a3"));
+            const EngineClient::Answer answer = client->bestMove(*board, perMove(10ms));
+            ASSERT_FALSE(answer.failure) << answer.failure->message;
+            EXPECT_EQ(board->getPiece(*answer.move->getOrigin())->getSide(), Side::BLACK);
+            EXPECT_FALSE(client->broken());
+        }
+    }
+
     TEST(EngineClient, InterruptStopsASearch)
     {
         for (const Protocol protocol : { Protocol::UCI, Protocol::XBOARD }) {
@@ -192,6 +228,7 @@ namespace {
                 "Fake crash (Black) crashed (killed by signal 6). White wins by forfeit." },
             { Protocol::UCI, "hang",
                 "Fake hang (Black) did not answer in time. White wins by forfeit." },
+            { Protocol::XBOARD, "resign", "Fake resign (Black) resigns. White wins by forfeit." },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.behaviour);

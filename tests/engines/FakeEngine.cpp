@@ -11,10 +11,16 @@
 //   options   announce odd options: names with blanks, a combo, a button, broken lines
 //   slowdone  (xboard) announce done=0, wait, then the rest of the features and done=1
 //   mute      answer nothing at all, not even the handshake
+//   flood     answer a search with an endless stream of lines, and no move
+//   resign    (xboard) resign when asked to move
+// Analysis (UCI "go infinite", xboard "analyze") streams a line of thoughts per MultiPV rank
+// every few milliseconds until "stop" or "exit".
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,10 +36,53 @@ std::unique_ptr<chess::Board> g_board = chess::BoardFactory::create(chess::Board
 chess::BoardKind g_kind = chess::BoardKind::STANDARD;
 std::string g_behaviour;
 
+std::mutex g_outputMutex;
+
 void say(const std::string& line)
 {
+    std::lock_guard lock(g_outputMutex);
     std::cout << line << std::endl;
 }
+
+// Streams thoughts about the first legal move on a thread of its own while the main thread
+// reads commands.
+class Analysis
+{
+public:
+    ~Analysis() { stop(); }
+    void start(bool uci, int lines)
+    {
+        stop();
+        const std::string move = firstMove();
+        m_running = true;
+        m_thread = std::thread([this, uci, lines, move] {
+            for (int depth = 1; m_running; ++depth) {
+                for (int rank = 1; rank <= lines; ++rank) {
+                    if (uci)
+                        say("info depth " + std::to_string(depth) + " multipv "
+                            + std::to_string(rank) + " score cp " + std::to_string(10 * rank)
+                            + " nodes 100 nps 1000 pv " + move);
+                    else
+                        say(std::to_string(depth) + " 10 1 100 " + move);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    bool stop()
+    {
+        if (!m_thread.joinable())
+            return false;
+        m_running = false;
+        m_thread.join();
+        return true;
+    }
+    static std::string firstMove();
+
+private:
+    std::atomic<bool> m_running { false };
+    std::thread m_thread;
+};
 
 // The move to answer with, as the behaviour has it; empty after a crash.
 std::string answer()
@@ -48,6 +97,11 @@ std::string answer()
         return std::string(100000, 'x');
     if (g_behaviour == "binary")
         return std::string("e2\x01\x02") + '\0' + "e4";
+    return Analysis::firstMove();
+}
+
+std::string Analysis::firstMove()
+{
     const chess::MoveList legal = g_board->allMoves(g_board->sideToMove(), true);
     return legal.isEmpty() ? "0000" : chess::moveText(legal.get(0));
 }
@@ -60,6 +114,8 @@ void playLine(const std::string& moves)
 
 void uci()
 {
+    Analysis analysis;
+    int lines = 1;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream words(line);
@@ -88,6 +144,8 @@ void uci()
                 g_kind = chess::BoardKind::GOTHIC;
             else if (line.find("UCI_Variant value") != std::string::npos)
                 g_kind = chess::BoardKind::STANDARD;
+            else if (line.starts_with("setoption name MultiPV value "))
+                lines = std::stoi(line.substr(29));
         } else if (command == "position") {
             std::string what;
             words >> what;
@@ -107,9 +165,18 @@ void uci()
         } else if (command == "go") {
             if (g_behaviour == "hang")
                 continue;
+            if (line.find("infinite") != std::string::npos) {
+                analysis.start(true, lines);
+                continue;
+            }
+            if (g_behaviour == "flood") {
+                for (;;)
+                    say("info string " + std::string(1000, 'z'));
+            }
             say("info depth 1 score cp 12 nodes 10 nps 1000 pv " + answer());
             say("bestmove " + answer());
         } else if (command == "stop") {
+            analysis.stop();
             if (g_behaviour != "hang")
                 say("bestmove " + answer());
         } else if (command == "quit" && g_behaviour != "hang") {
@@ -120,6 +187,7 @@ void uci()
 
 void xboard()
 {
+    Analysis analysis;
     std::string line;
     bool force = false;
     while (std::getline(std::cin, line)) {
@@ -159,10 +227,22 @@ void xboard()
             std::string number;
             words >> number;
             say("pong " + number);
+        } else if (command == "analyze") {
+            analysis.start(false, 1);
+        } else if (command == "exit") {
+            analysis.stop();
         } else if (command == "go") {
             force = false;
             if (g_behaviour == "hang")
                 continue;
+            if (g_behaviour == "flood") {
+                for (;;)
+                    say(std::string(1000, 'z'));
+            }
+            if (g_behaviour == "resign") {
+                say("resign");
+                continue;
+            }
             const std::string move = answer();
             say("1 12 0 10 " + move);
             say("move " + move);
