@@ -21,5 +21,6 @@ int pgnCommand(const std::vector<std::string>& args, std::ostream& out);
 int benchCommand(const std::vector<std::string>& args, std::ostream& out);
 int thinkCommand(const std::vector<std::string>& args, std::ostream& out);
 int duelCommand(const std::vector<std::string>& args, std::ostream& out);
+int enginesCommand(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace chess::tool

@@ -14,7 +14,7 @@
 namespace {
 
 const char* const USAGE
-    = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn|think|duel "
+    = "usage: chess-tool moves|perft|eval|search|selfplay|bench|fen|san|pgn|think|duel|engines "
       "[--variant standard|gothic] [--fen FEN] "
       "[--moves \"e2e4 e7e5 ...\"] ...";
 
@@ -45,6 +45,10 @@ Commands:
                --depth/--nodes/--movetime: best move, score, depth, nodes, time, line
   duel         games between two levels (--first, --second; standard is the classic
                player), colours alternating: each game's result and moves, then +W =D -L
+  engines probe PROGRAM [ARGUMENT]...
+               start a UCI or xboard engine and print what it says it is: protocol,
+               name, author, boards, whether it analyses, and its options (status 1
+               with one line on standard error when it speaks neither protocol)
 
 Options:
       --variant standard|gothic  the board (default standard)
@@ -76,6 +80,7 @@ Examples:
   chess-tool search --depth 5 --threads 1 --seed 7
   chess-tool think --variant gothic --nodes 200000
   chess-tool duel --first easy --second standard --games 10
+  chess-tool engines probe /usr/games/fairymax
 )";
 
 } // namespace
@@ -99,6 +104,7 @@ int main(int argc, char** argv)
         { "pgn", pgnCommand },
         { "think", thinkCommand },
         { "duel", duelCommand },
+        { "engines", enginesCommand },
     };
     if (argc < 2) {
         std::cerr << USAGE << '\n';

@@ -59,7 +59,7 @@ std::unique_ptr<EngineClient> EngineClient::start(const EngineCommand& command, 
     std::string error;
     std::unique_ptr<EngineProcess> process = EngineProcess::start(command, error);
     if (!process) {
-        failure = { EngineFailure::Kind::START, error };
+        failure = { EngineFailure::Kind::START, "could not be started: " + error };
         return nullptr;
     }
     if (protocol == Protocol::UCI)

@@ -115,7 +115,7 @@ std::unique_ptr<EngineProcess> EngineProcess::start(
     ::close(input[0]);
     ::close(output[1]);
     if (spawned != 0) {
-        error = "cannot start " + command.program + ": " + std::strerror(spawned);
+        error = std::strerror(spawned);
         ::close(input[1]);
         ::close(output[0]);
         return nullptr;

@@ -58,7 +58,8 @@ public:
         INTERRUPTED // interrupt() was called
     };
 
-    // Starts the program; nullptr and a one-line `error` when it cannot be started.
+    // Starts the program; nullptr and a one-line `error` (the reason: "No such file or
+    // directory") when it cannot be started.
     static std::unique_ptr<EngineProcess> start(const EngineCommand& command, std::string& error);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
