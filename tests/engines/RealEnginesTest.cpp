@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "ai/strong/StrongPlayer.h"
 #include "boards/BoardFactory.h"
 #include "core/Board.h"
 #include "core/Game.h"
@@ -53,23 +54,6 @@ namespace {
         return ::access(engine.command.program.c_str(), X_OK) == 0;
     }
 
-    // Moves the first legal move: a quick opponent that lets the engine's moves be checked.
-    class FirstMovePlayer : public Player
-    {
-    public:
-        void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) override
-        {
-            const MoveList legal = board->allMoves(side, true);
-            if (!legal.isEmpty())
-                m_game->move(legal.get(0), turn);
-        }
-        void setGame(Game* game) override { m_game = game; }
-        void setBoard(Board&) override {}
-
-    private:
-        Game* m_game = nullptr;
-    };
-
     TEST(RealEngines, ProbeAndPlayAShortGameOnTheirBoard)
     {
         for (const Real& real : realEngines()) {
@@ -93,13 +77,16 @@ namespace {
             auto engine = std::make_shared<EnginePlayer>(std::move(client), limits);
             const pid_t pid = engine->pid();
             test::Watcher watcher;
-            std::shared_ptr<Game> game = Game::create(&watcher, BoardFactory::create(real.board),
-                std::make_shared<FirstMovePlayer>(), engine);
+            // A level that is quick even in a sanitizer build, and plays well enough that the
+            // engine does not promote early: on the Gothic board it may promote to a chancellor,
+            // which these rules do not play yet (the engine would forfeit).
+            auto level
+                = std::make_shared<ai::strong::StrongPlayer>(nullptr, ai::strong::Level::MEDIUM, 1);
+            std::shared_ptr<Game> game
+                = Game::create(&watcher, BoardFactory::create(real.board), level, engine);
             game->addListener(&watcher);
             game->begin();
-            // Eight moves each, or the end of the game if it comes first. Not longer: a strong
-            // engine soon promotes against this opponent, and on the Gothic board it may choose
-            // a chancellor, which these rules do not play yet (the engine would forfeit).
+            // Eight moves each, or the end of the game if it comes first.
             ASSERT_TRUE(watcher.waitFor(*game, 16));
             game->end();
             game->join();
