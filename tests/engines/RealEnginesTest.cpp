@@ -35,17 +35,21 @@ namespace {
         EngineCommand command;
         Protocol protocol;
         BoardKind board;
+        bool clock; // plays with a clock rather than a time per move
     };
 
     std::vector<Real> realEngines()
     {
         return {
-            { "stockfish", { "/usr/games/stockfish", {} }, Protocol::UCI, BoardKind::STANDARD },
+            { "stockfish", { "/usr/games/stockfish", {} }, Protocol::UCI, BoardKind::STANDARD,
+                true },
             { "fairy-stockfish", { "/usr/games/fairy-stockfish", {} }, Protocol::UCI,
-                BoardKind::GOTHIC },
-            { "fairymax", { "/usr/games/fairymax", {} }, Protocol::XBOARD, BoardKind::GOTHIC },
-            { "chess-engine uci", { CHESS_ENGINE, {} }, Protocol::UCI, BoardKind::GOTHIC },
-            { "chess-engine xboard", { CHESS_ENGINE, {} }, Protocol::XBOARD, BoardKind::STANDARD },
+                BoardKind::GOTHIC, false },
+            { "fairymax", { "/usr/games/fairymax", {} }, Protocol::XBOARD, BoardKind::GOTHIC,
+                true },
+            { "chess-engine uci", { CHESS_ENGINE, {} }, Protocol::UCI, BoardKind::GOTHIC, false },
+            { "chess-engine xboard", { CHESS_ENGINE, {} }, Protocol::XBOARD, BoardKind::STANDARD,
+                true },
         };
     }
 
@@ -75,6 +79,14 @@ namespace {
             SearchLimits limits;
             limits.moveTime = 50ms;
             auto engine = std::make_shared<EnginePlayer>(std::move(client), limits);
+            if (real.clock) {
+                // Two seconds left each and 50 ms a move: the engine plans with the clock.
+                engine->setLimitsSource([](const Board&, Side) {
+                    SearchLimits clock;
+                    clock.clock = SearchLimits::Clock { 2000ms, 2000ms, 50ms, 50ms, 0 };
+                    return clock;
+                });
+            }
             const pid_t pid = engine->pid();
             test::Watcher watcher;
             // A level that is quick even in a sanitizer build, and plays well enough that the
