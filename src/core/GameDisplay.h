@@ -14,7 +14,7 @@ public:
     virtual ~GameDisplay() = default;
     virtual void setStatus(const std::string& text) = 0;
     virtual StatusDisplay& getProgress() = 0;
-    // The game has finished by checkmate, stalemate or a draw rule.
+    // The game has finished by checkmate, stalemate, a draw rule or a forfeit.
     virtual void endGame() = 0;
 };
 
