@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,11 @@ public:
     EnginePlayer& operator=(const EnginePlayer&) = delete;
 
     void setActive(std::unique_ptr<Board> board, Side side, TurnId turn) override;
-    void setGame(Game* game) override { m_game = game; }
+    void setGame(Game* game) override
+    {
+        m_game = game;
+        m_newGameOwed = true;
+    }
     void setBoard(Board& /*board*/) override {}
     void stop() override;
 
@@ -46,9 +51,10 @@ private:
     const std::unique_ptr<EngineClient> m_client;
     const SearchLimits m_limits;
     LimitsSource m_limitsSource;
-    Game* m_game = nullptr;
+    // Set for a new game while a turn of the last one may still be winding down.
+    std::atomic<Game*> m_game { nullptr };
+    std::atomic<bool> m_newGameOwed { false }; // the engine is yet to hear of the game
     std::mutex m_turnMutex; // held for a whole turn: the client serves one caller at a time
-    bool m_gameBegun = false; // with m_turnMutex: newGame was sent
 };
 
 } // namespace chess::engines
