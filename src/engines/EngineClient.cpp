@@ -14,16 +14,17 @@ namespace chess::engines {
 
 namespace {
 
-    // The move a text names among the legal ones, and when there is none, why: an
-    // under-promotion is legal chess that these rules do not play, so it is said so.
+    // The move a text names among the legal ones, and when there is none, why: on a board
+    // that promotes to a queen only, another promotion is said to be the reason.
     std::optional<Move> legalMove(Board& board, const std::string& text, std::string& why)
     {
         if (std::optional<Move> move = findLegalMove(board, text))
             return move;
         why = "made an illegal move: " + formats::quoted(text);
-        if (text.size() >= 5 && text.back() != 'q'
+        if (board.promotions() == Promotions::QUEEN && text.size() >= 5 && text.back() != 'q'
+            && promotionKind(text.back())
             && findLegalMove(board, text.substr(0, text.size() - 1) + "q"))
-            why += " (a promotion to other than a queen, which this game does not play)";
+            why += " (this game promotes to a queen only)";
         return std::nullopt;
     }
 

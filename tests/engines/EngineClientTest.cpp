@@ -157,6 +157,39 @@ namespace {
         }
     }
 
+    TEST(EngineClient, APromotionIsLegalWhenTheBoardPlaysIt)
+    {
+        struct Case
+        {
+            Promotions promotions;
+            const char* failure; // none when empty
+        };
+        const Case cases[] = {
+            { Promotions::ALL, "" },
+            { Promotions::QUEEN,
+                "made an illegal move: \"e7e8n\" (this game promotes to a queen only)" },
+        };
+        for (const Protocol protocol : { Protocol::UCI, Protocol::XBOARD }) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(protocolName(protocol)) + " " + c.failure);
+                std::unique_ptr<EngineClient> client = startFake(protocol, "knight");
+                ASSERT_TRUE(client);
+                std::unique_ptr<Board> board = std::move(
+                    formats::boardFromFen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1", c.promotions).value());
+                const EngineClient::Answer answer = client->bestMove(*board, perMove(10ms));
+                EXPECT_EQ(answer.text, "e7e8n");
+                if (*c.failure == '\0') {
+                    ASSERT_FALSE(answer.failure) << answer.failure->message;
+                    board->move(*answer.move);
+                    EXPECT_EQ(board->getPiece(Position(4, 7))->kind(), PieceKind::KNIGHT);
+                } else {
+                    ASSERT_TRUE(answer.failure);
+                    EXPECT_EQ(answer.failure->message, c.failure);
+                }
+            }
+        }
+    }
+
     TEST(EngineClient, AnalysisStreamsLinesUntilStoppedAndTheEngineStaysInStep)
     {
         for (const Protocol protocol : { Protocol::UCI, Protocol::XBOARD }) {

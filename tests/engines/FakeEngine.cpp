@@ -13,6 +13,7 @@
 //   mute      answer nothing at all, not even the handshake
 //   flood     answer a search with an endless stream of lines, and no move
 //   resign    (xboard) resign when asked to move
+//   knight    promote to a knight where it can, else play the first legal move
 // Analysis (UCI "go infinite", xboard "analyze") streams a line of thoughts per MultiPV rank
 // every few milliseconds until "stop" or "exit".
 
@@ -103,6 +104,12 @@ std::string answer()
 std::string Analysis::firstMove()
 {
     const chess::MoveList legal = g_board->allMoves(g_board->sideToMove(), true);
+    if (g_behaviour == "knight") {
+        for (const chess::Move& move : legal) {
+            if (chess::moveText(move).ends_with('n'))
+                return chess::moveText(move);
+        }
+    }
     return legal.isEmpty() ? "0000" : chess::moveText(legal.get(0));
 }
 

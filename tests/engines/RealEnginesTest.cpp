@@ -89,9 +89,7 @@ namespace {
             }
             const pid_t pid = engine->pid();
             test::Watcher watcher;
-            // A level that is quick even in a sanitizer build, and plays well enough that the
-            // engine does not promote early: on the Gothic board it may promote to a chancellor,
-            // which these rules do not play yet (the engine would forfeit).
+            // A level that is quick even in a sanitizer build.
             auto level
                 = std::make_shared<ai::strong::StrongPlayer>(nullptr, ai::strong::Level::MEDIUM, 1);
             std::shared_ptr<Game> game
