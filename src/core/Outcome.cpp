@@ -15,6 +15,14 @@ std::string_view Outcome::statusText() const
         return "Draw by the fifty-move rule.";
     case Reason::INSUFFICIENT_MATERIAL:
         return "Draw by insufficient material.";
+    case Reason::TIME_FORFEIT:
+        return winner == Side::BLACK ? "Black wins on time." : "White wins on time.";
+    case Reason::TIMEOUT_VS_INSUFFICIENT:
+        return "Draw: time ran out, but the other side cannot mate.";
+    case Reason::RESIGNATION:
+        return winner == Side::BLACK ? "White resigns. Black wins." : "Black resigns. White wins.";
+    case Reason::AGREEMENT:
+        return "Draw by agreement.";
     }
     return "";
 }
@@ -39,6 +47,14 @@ std::string_view Outcome::ruleText() const
         return "draw: fifty-move rule";
     case Reason::INSUFFICIENT_MATERIAL:
         return "draw: insufficient material";
+    case Reason::TIME_FORFEIT:
+        return "time forfeit";
+    case Reason::TIMEOUT_VS_INSUFFICIENT:
+        return "draw: time forfeit against insufficient material";
+    case Reason::RESIGNATION:
+        return "resignation";
+    case Reason::AGREEMENT:
+        return "draw: agreement";
     }
     return "";
 }
