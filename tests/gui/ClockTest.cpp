@@ -93,6 +93,11 @@ TEST_F(ClockTest, UndoAndRedoRestoreTheClocksAndSavedClocksComeBack)
         // Paused, the readings change only by the increments.
         frame.getMenuHandler().pauseItem()->trigger();
         ASSERT_TRUE(frame.isPaused());
+        // White's clock ran from the start until the pause: the readings stand still from here.
+        const ClockReading start = *frame.clockReading();
+        EXPECT_EQ(start.black, 180s);
+        const Millis white = start.white + 2s;
+        const Millis black = start.black + 2s;
         EXPECT_EQ(status(frame), "Paused. Game › Pause (Ctrl+P) goes on.");
         BoardPanel& panel = frame.getBoardPanel();
         const auto play = [&](Position from, Position to, int plies) {
@@ -107,28 +112,31 @@ TEST_F(ClockTest, UndoAndRedoRestoreTheClocksAndSavedClocksComeBack)
             QCoreApplication::processEvents();
         };
         play(Position(4, 1), Position(4, 3), 1);
-        EXPECT_EQ(frame.clockReading(), (ClockReading { 182s, 180s }));
+        EXPECT_EQ(frame.clockReading(), (ClockReading { white, start.black }));
         play(Position(4, 6), Position(4, 4), 2);
-        EXPECT_EQ(frame.clockReading(), (ClockReading { 182s, 182s }));
+        EXPECT_EQ(frame.clockReading(), (ClockReading { white, black }));
         frame.undo();
-        EXPECT_EQ(frame.clockReading(), (ClockReading { 182s, 180s }));
+        EXPECT_EQ(frame.clockReading(), (ClockReading { white, start.black }));
         frame.undo();
-        EXPECT_EQ(frame.clockReading(), (ClockReading { 180s, 180s }));
+        EXPECT_EQ(frame.clockReading(), start);
         frame.redo();
         frame.redo();
-        EXPECT_EQ(frame.clockReading(), (ClockReading { 182s, 182s }));
+        ASSERT_TRUE(waitFor([&] { return game->getBoard().moveCount() == 2; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame.clockReading(), (ClockReading { white, black }));
         // A new move after a take-back counts from the readings of that moment.
         frame.undo();
         play(Position(3, 6), Position(3, 4), 2);
-        EXPECT_EQ(frame.clockReading(), (ClockReading { 182s, 182s }));
+        EXPECT_EQ(frame.clockReading(), (ClockReading { white, black }));
 
         ASSERT_TRUE(frame.saveGameFile(file));
         std::ifstream in(file.toStdString());
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_NE(text.str().find("[TimeControl \"180+2\"]"), std::string::npos) << text.str();
-        EXPECT_NE(text.str().find("1. e4 {[%clk 0:03:02]} d5 {[%clk 0:03:02]}"), std::string::npos)
-            << text.str();
+        const std::string moves = "1. e4 {[%clk " + pgnClockText(white) + "]} d5 {[%clk 0:03:02]}";
+        EXPECT_NE(text.str().find(moves), std::string::npos) << text.str();
+        frame.getGame()->end(); // closing asks nothing about a game that is over
         frame.exit();
     }
     ChessFrame frame;
@@ -136,8 +144,9 @@ TEST_F(ClockTest, UndoAndRedoRestoreTheClocksAndSavedClocksComeBack)
     ModalAnswers answers({ newGameAnswer(true, true) });
     ASSERT_TRUE(frame.openGameFile(file));
     ASSERT_TRUE(frame.clockReading());
-    EXPECT_EQ(frame.clockReading()->black, 182s); // White's clock runs
+    EXPECT_EQ(frame.clockReading()->black, 182s); // White's clock runs, from its saved reading
     EXPECT_LE(frame.clockReading()->white, 182s);
+    frame.getGame()->end();
     frame.exit();
 }
 
