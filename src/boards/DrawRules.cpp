@@ -42,6 +42,16 @@ bool insufficientMaterial(const Board& board)
     return minors <= 1 || (knights == 0 && bishopColours != 3);
 }
 
+bool cannotEverMate(const Board& board, Side side)
+{
+    bool bareKing = true;
+    board.forEachPiece(side, [&](const Piece& piece) {
+        if (piece.kind() != PieceKind::KING)
+            bareKing = false;
+    });
+    return bareKing || insufficientMaterial(board);
+}
+
 int repetitions(const Board& board)
 {
     const int reversible = std::min(halfmoveClock(board), board.moveCount());

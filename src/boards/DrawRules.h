@@ -17,6 +17,11 @@ namespace chess {
 // rooks, queens, chancellors and archbishops are always mating material.
 bool insufficientMaterial(const Board& board);
 
+// Whether `side` could never checkmate, by any series of legal moves, with what is on the
+// board: it has a bare king, or neither side has mating material. When the other side's time
+// runs out, the game is then a draw instead of a win. Chancellors and archbishops mate.
+bool cannotEverMate(const Board& board, Side side);
+
 // How often the current position (positionKey) has stood on the board, now included: the
 // history is searched back to the last capture or pawn move. Positions before a set-up
 // position are unknown and not counted.

@@ -374,6 +374,20 @@ void Game::end()
     stopPlayers();
 }
 
+bool Game::conclude(const Outcome& outcome)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_done)
+            return false;
+        m_turnId = nextTurnId(); // a move still on its way is dropped
+        m_outcome = outcome;
+        finish(outcome.statusText().data(), lock);
+    }
+    stopPlayers();
+    return true;
+}
+
 void Game::stopPlayers()
 {
     m_white->stop();

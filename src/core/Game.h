@@ -72,6 +72,11 @@ public:
     // Abandons the game: no winner, no further turn, later moves are dropped. A player still
     // thinking is told to stop, so join() soon returns.
     void end();
+    // Ends a running game with an outcome the board did not decide: a flag fall, a
+    // resignation, a draw by agreement. The display shows its text and the players and
+    // listeners are told as after a mate; a player still thinking is told to stop. False when
+    // the game was already done. Take-back goes on from it as from any finished game.
+    bool conclude(const Outcome& outcome);
     // Waits for every turn thread the game has started. Not from a turn thread or a player.
     void join();
 
@@ -89,6 +94,7 @@ public:
     bool isHuman(Side side) const { return playerOf(side).isHuman(); }
     // Who plays `side`, to describe it (a saved game names the computer's level).
     const Player& getPlayer(Side side) const { return playerOf(side); }
+    Player& getPlayer(Side side) { return playerOf(side); }
 
 private:
     Game(GameDisplay* display, std::unique_ptr<Board> board, std::shared_ptr<Player> white,

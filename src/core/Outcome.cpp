@@ -17,6 +17,14 @@ std::string_view Outcome::statusText() const
         return "Draw by insufficient material.";
     case Reason::FORFEIT:
         return winner == Side::BLACK ? "Black wins by forfeit." : "White wins by forfeit.";
+    case Reason::TIME_FORFEIT:
+        return winner == Side::BLACK ? "Black wins on time." : "White wins on time.";
+    case Reason::TIMEOUT_VS_INSUFFICIENT:
+        return "Draw: time ran out, but the other side cannot mate.";
+    case Reason::RESIGNATION:
+        return winner == Side::BLACK ? "White resigns. Black wins." : "Black resigns. White wins.";
+    case Reason::AGREEMENT:
+        return "Draw by agreement.";
     }
     return "";
 }
@@ -43,6 +51,14 @@ std::string_view Outcome::ruleText() const
         return "draw: insufficient material";
     case Reason::FORFEIT:
         return "forfeit";
+    case Reason::TIME_FORFEIT:
+        return "time forfeit";
+    case Reason::TIMEOUT_VS_INSUFFICIENT:
+        return "draw: time forfeit against insufficient material";
+    case Reason::RESIGNATION:
+        return "resignation";
+    case Reason::AGREEMENT:
+        return "draw: agreement";
     }
     return "";
 }

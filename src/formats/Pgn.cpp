@@ -179,10 +179,35 @@ namespace {
             board.move(*move);
         }
 
+        // A comment after a move: its [%clk] reading belongs to that move.
+        void comment(std::string_view text)
+        {
+            if (failed() || !m_game.board || m_game.board->moveCount() == 0)
+                return;
+            const std::size_t at = text.find("[%clk");
+            if (at == std::string_view::npos)
+                return;
+            text.remove_prefix(at + 5);
+            const std::size_t start = text.find_first_not_of(" \t");
+            const std::size_t end = text.find(']');
+            if (start == std::string_view::npos || end == std::string_view::npos || end < start)
+                return;
+            std::string_view value = text.substr(start, end - start);
+            while (!value.empty() && isBlank(value.back()))
+                value.remove_suffix(1);
+            if (const std::optional<Millis> time = parsePgnClock(value)) {
+                const auto ply = static_cast<std::size_t>(m_game.board->moveCount() - 1);
+                m_game.clocks.resize(ply + 1);
+                m_game.clocks[ply] = *time;
+            }
+        }
+
         Result<PgnGame> finish(int line)
         {
             if (!failed())
                 ensureBoard(line);
+            if (m_game.board)
+                m_game.clocks.resize(static_cast<std::size_t>(m_game.board->moveCount()));
             if (m_error)
                 return *m_error;
             if (!m_haveResult) {
@@ -310,6 +335,8 @@ std::optional<Result<PgnGame>> PgnReader::next()
             game.emplace(++m_gameNumber, m_lineNumber);
     };
     bool inComment = false;
+    std::string comment; // the open comment's text, up to a bound
+    constexpr std::size_t MAX_COMMENT = 1024; // a [%clk] reading sits near the start
     // Of recursive variations. Counted on past the limit, so that the game still ends where its
     // variations close; each step costs a byte of input, so 64 bits never overflow.
     std::int64_t depth = 0;
@@ -360,9 +387,15 @@ std::optional<Result<PgnGame>> PgnReader::next()
             const char c = line[i];
             if (inComment) {
                 const std::size_t close = line.find('}', i);
-                if (close == std::string_view::npos)
+                const std::string_view part = line.substr(i, close - i);
+                comment.append(part.substr(0, MAX_COMMENT - std::min(MAX_COMMENT, comment.size())));
+                if (close == std::string_view::npos) {
+                    comment += ' ';
                     break;
+                }
                 inComment = false;
+                if (game && depth == 0)
+                    game->comment(comment);
                 i = close + 1;
                 continue;
             }
@@ -377,6 +410,7 @@ std::optional<Result<PgnGame>> PgnReader::next()
                 if (game)
                     game->startMoves();
                 inComment = true;
+                comment.clear();
                 ++i;
                 continue;
             }
@@ -441,7 +475,8 @@ std::vector<Result<PgnGame>> readPgn(std::string_view text)
     return games;
 }
 
-std::string writePgn(const Board& board, const std::vector<PgnTag>& tags, std::string_view result)
+std::string writePgn(const Board& board, const std::vector<PgnTag>& tags, std::string_view result,
+    std::span<const std::optional<Millis>> clocks)
 {
     auto find = [&](std::string_view name) -> const std::string* {
         for (const PgnTag& tag : tags) {
@@ -497,6 +532,9 @@ std::string writePgn(const Board& board, const std::vector<PgnTag>& tags, std::s
             add(std::to_string(replay->moveNumber()) + (side == Side::WHITE ? "." : "..."));
         first = false;
         add(writeSan(*replay, move));
+        const auto ply = static_cast<std::size_t>(replay->moveCount());
+        if (ply < clocks.size() && clocks[ply])
+            add("{[%clk " + pgnClockText(*clocks[ply]) + "]}");
         replay->move(move);
     }
     const std::string* tagged = find("Result");

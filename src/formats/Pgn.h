@@ -4,11 +4,13 @@
 #include <istream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Clock.h"
 #include "formats/ParseError.h"
 
 namespace chess::formats {
@@ -30,6 +32,9 @@ struct PgnGame
     std::unique_ptr<Board> board;
     std::string result = "*"; // "1-0", "0-1", "1/2-1/2" or "*"
     int line = 0; // where the game starts in its input, from 1
+    // The clock of the side that made each move, after it, from a {[%clk 0:04:57]} comment
+    // following the move; one entry per ply of the board's history.
+    std::vector<std::optional<Millis>> clocks;
 
     // The value of a tag, or nothing when absent.
     const std::string* tag(std::string_view name) const;
@@ -43,13 +48,13 @@ inline constexpr int MAX_PGN_VARIATION_DEPTH = 1'000; // recursive variations in
 
 // Reads games one at a time from a stream, so a file of any number of games needs the memory of
 // one. Tolerates a UTF-8 byte order mark, CRLF line ends, missing tags and a missing result
-// token; skips comments ({...} and ; to the line end), NAGs ($1) and move annotations (!, ?),
-// recursive variations and escape lines (% in the first column). What follows a result token on
-// its line starts the next game. [Variant "gothic"] (any case) selects the Gothic board; [FEN]
-// (with or without [SetUp "1"]) a set-up start. A game that is malformed or has an illegal move
-// yields a ParseError naming the game's number, the line and the move; reading goes on with the
-// next game. A stream whose reading fails (EIO, a folder) ends the games, and readError() says
-// why; no exception of the stream leaves the reader.
+// token; skips comments (but keeps each move's [%clk] reading) ({...} and ; to the line end), NAGs
+// ($1) and move annotations (!, ?), recursive variations and escape lines (% in the first column).
+// What follows a result token on its line starts the next game. [Variant "gothic"] (any case)
+// selects the Gothic board; [FEN] (with or without [SetUp "1"]) a set-up start. A game that is
+// malformed or has an illegal move yields a ParseError naming the game's number, the line and the
+// move; reading goes on with the next game. A stream whose reading fails (EIO, a folder) ends the
+// games, and readError() says why; no exception of the stream leaves the reader.
 class PgnReader
 {
 public:
@@ -91,8 +96,9 @@ private:
 // "?" or "????.??.??" where `tags` has none), [Variant "gothic"] on the Gothic board,
 // [SetUp "1"] and [FEN] when the board did not start from its kind's starting setup, the rest
 // of `tags` in order, then the board's history as numbered SAN wrapped at 80 columns, and the
-// result. `result` overrides a Result tag. The board is not changed.
-[[nodiscard]] std::string writePgn(
-    const Board& board, const std::vector<PgnTag>& tags, std::string_view result);
+// result. `result` overrides a Result tag. A ply with an entry in `clocks` gets its clock as a
+// {[%clk 0:04:57]} comment after the move. The board is not changed.
+[[nodiscard]] std::string writePgn(const Board& board, const std::vector<PgnTag>& tags,
+    std::string_view result, std::span<const std::optional<Millis>> clocks = {});
 
 } // namespace chess::formats

@@ -21,21 +21,44 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "ai/strong/DrawOffer.h"
+#include "ai/strong/StrongPlayer.h"
+#include "boards/DrawRules.h"
 #include "boards/EmptyBoard.h"
 #include "core/Game.h"
 #include "formats/Fen.h"
 #include "formats/Pgn.h"
 #include "gui/ApplicationIcon.h"
 #include "gui/BoardPanel.h"
+#include "gui/ClockPanel.h"
 #include "gui/MenuHandler.h"
 #include "gui/MoveListPanel.h"
 #include "gui/NewGame.h"
 #include "gui/Settings.h"
 #include "gui/StatusBar.h"
+#include "gui/TimeControlSelector.h"
+#include "protocols/TimeBudget.h"
 
 namespace chess::gui {
+
+namespace {
+
+    constexpr int CLOCK_TICK_MS = 100; // tenths show under ten seconds
+
+    std::chrono::steady_clock::time_point now()
+    {
+        return std::chrono::steady_clock::now();
+    }
+
+    const char* sideName(Side side)
+    {
+        return side == Side::WHITE ? "White" : "Black";
+    }
+
+} // namespace
 
 ChessFrame::ChessFrame()
     : m_emptyBoard(std::make_unique<EmptyBoard>())
@@ -57,12 +80,18 @@ ChessFrame::ChessFrame()
 
     m_display = new BoardPanel(*m_emptyBoard, content);
     m_moveList = new MoveListPanel(content);
+    m_clockPanel = new ClockPanel(content);
+    m_clockPanel->setVisible(false);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(CLOCK_TICK_MS);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] { tickClock(); });
     m_progress = new StatusBar(content);
     m_progress->setStatus("Ready.");
     // The move list stands beside the board, the status bar under both.
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(m_display);
+    row->addWidget(m_clockPanel);
     row->addWidget(m_moveList);
     box->addLayout(row);
     box->addWidget(m_progress);
@@ -118,11 +147,38 @@ void ChessFrame::newGame()
         startGame(std::move(game));
 }
 
-void ChessFrame::startGame(std::shared_ptr<Game> game)
+void ChessFrame::startGame(std::shared_ptr<Game> game, std::optional<TimeControl> control,
+    std::vector<std::optional<Millis>> readings)
 {
     stopGame();
     ++m_gameSerial;
     m_game = std::move(game);
+    m_clock.reset();
+    m_clockAt.clear();
+    m_clockPly = 0;
+    m_paused = false;
+    m_handler->pauseItem()->setChecked(false);
+    m_clockTimer->stop();
+    if (control) {
+        // The readings of the game so far: a ply without one keeps the mover's time before it.
+        m_clock.emplace(*control);
+        const Board& board = m_game->getBoard();
+        const int plies = board.moveCount();
+        const Side toMove = board.sideToMove();
+        m_clockAt.push_back(ClockReading { control->base, control->base });
+        for (int ply = 0; ply < plies; ++ply) {
+            ClockReading next = m_clockAt.back();
+            const Side mover = (plies - ply) % 2 == 1 ? Piece::opposite(toMove) : toMove;
+            const auto index = static_cast<std::size_t>(ply);
+            if (index < readings.size() && readings[index])
+                next.of(mover) = *readings[index];
+            m_clockAt.push_back(next);
+        }
+        m_clockPly = plies;
+        m_clock->setReading(m_clockAt.back(), now());
+        m_clockTimer->start();
+    }
+    m_clockPanel->setVisible(m_clock.has_value());
     m_game->getBoard().addBoardListener(m_display);
     m_game->addListener(this);
     m_display->showGame(*m_game);
@@ -138,7 +194,9 @@ void ChessFrame::startGame(std::shared_ptr<Game> game)
     m_handler->gameMode(true);
     refreshActions();
     m_display->setFocus(Qt::OtherFocusReason);
+    budgetComputers();
     m_game->begin();
+    syncClock(false);
 }
 
 void ChessFrame::stopGame()
@@ -150,6 +208,7 @@ void ChessFrame::undo()
 {
     if (m_game)
         m_game->takeBack();
+    syncClock(true);
     refreshActions();
 }
 
@@ -157,7 +216,155 @@ void ChessFrame::redo()
 {
     if (m_game)
         m_game->redo();
+    syncClock(true);
     refreshActions();
+}
+
+std::optional<ClockReading> ChessFrame::clockReading() const
+{
+    if (!m_clock)
+        return std::nullopt;
+    return m_clock->reading(now());
+}
+
+void ChessFrame::syncClock(bool restore)
+{
+    if (!m_clock || !m_game)
+        return;
+    const auto at = now();
+    int plies = 0;
+    Side toMove = Side::WHITE;
+    {
+        Board& board = m_game->getBoard();
+        const auto lock = board.lock();
+        plies = board.moveCount();
+        toMove = board.sideToMove();
+    }
+    const bool known = plies < static_cast<int>(m_clockAt.size());
+    if (plies < m_clockPly || (restore && known && plies != m_clockPly)) {
+        // Taken back or played forward again: the readings of that moment.
+        m_clock->setReading(m_clockAt[static_cast<std::size_t>(plies)], at);
+        m_clockPly = plies;
+        budgetComputers();
+    } else if (plies > m_clockPly) {
+        // New moves: the line taken back is gone, and each mover's clock is pressed.
+        m_clockAt.resize(static_cast<std::size_t>(m_clockPly) + 1);
+        for (int ply = m_clockPly; ply < plies; ++ply) {
+            const Side mover = (plies - ply) % 2 == 1 ? Piece::opposite(toMove) : toMove;
+            m_clock->press(mover, ply / 2 + 1, at);
+            m_clockAt.push_back(m_clock->reading(at));
+        }
+        m_clockPly = plies;
+        budgetComputers();
+    }
+    if (m_game->isDone() || m_paused)
+        m_clock->stop(at);
+    else
+        m_clock->start(toMove, at);
+    showClock();
+}
+
+void ChessFrame::budgetComputers()
+{
+    if (!m_game)
+        return;
+    for (const Side side : { Side::WHITE, Side::BLACK }) {
+        auto* strong = dynamic_cast<ai::strong::StrongPlayer*>(&m_game->getPlayer(side));
+        if (!strong)
+            continue;
+        if (!m_clock) {
+            strong->setTimeBudget(std::nullopt);
+            continue;
+        }
+        // As the engine budgets its time from the clock the host reports.
+        const TimeControl& control = m_clock->control();
+        protocols::ClockState state;
+        state.remaining = m_clock->reading(now()).of(side);
+        state.increment = control.increment;
+        if (control.movesPerPeriod > 0)
+            state.movesToGo = control.movesPerPeriod - (m_clockPly / 2) % control.movesPerPeriod;
+        const std::optional<Millis> budget = protocols::thinkingTime(state);
+        strong->setTimeBudget(budget ? std::optional<std::int64_t>(budget->count()) : std::nullopt);
+    }
+}
+
+void ChessFrame::tickClock()
+{
+    if (!m_clock || !m_game)
+        return;
+    syncClock(false); // a move made since the last tick presses the clock first
+    if (m_game->isDone())
+        return;
+    if (const std::optional<Side> flagged = m_clock->flagged(now())) {
+        const Side winner = Piece::opposite(*flagged);
+        const bool draw = cannotEverMate(*boardCopy(), winner);
+        m_clock->stop(now());
+        m_game->conclude(draw ? Outcome { Outcome::Reason::TIMEOUT_VS_INSUFFICIENT, std::nullopt }
+                              : Outcome { Outcome::Reason::TIME_FORFEIT, winner });
+        showClock();
+    }
+}
+
+void ChessFrame::showClock()
+{
+    if (m_clock)
+        m_clockPanel->show(m_clock->reading(now()), m_clock->running(), m_display->isFlipped());
+}
+
+void ChessFrame::setPaused(bool paused)
+{
+    m_handler->pauseItem()->setChecked(paused);
+    if (!m_clock || !m_game || m_game->isDone()) {
+        m_paused = false;
+        m_handler->pauseItem()->setChecked(false);
+        return;
+    }
+    m_paused = paused;
+    syncClock(false);
+    setStatus(paused ? "Paused. Game › Pause (Ctrl+P) goes on."
+                     : std::string(sideName(m_game->sideToMove())) + "'s turn.");
+}
+
+void ChessFrame::resign()
+{
+    if (!m_game || m_game->isDone())
+        return;
+    const Side toMove = m_game->sideToMove();
+    Side loser = toMove;
+    if (!m_game->isHuman(toMove) && m_game->isHuman(Piece::opposite(toMove)))
+        loser = Piece::opposite(toMove);
+    m_game->conclude(Outcome { Outcome::Reason::RESIGNATION, Piece::opposite(loser) });
+    syncClock(false);
+    refreshActions();
+}
+
+void ChessFrame::offerDraw()
+{
+    if (!m_game || m_game->isDone())
+        return;
+    const Side toMove = m_game->sideToMove();
+    Side offerer = toMove;
+    if (!m_game->isHuman(toMove) && m_game->isHuman(Piece::opposite(toMove)))
+        offerer = Piece::opposite(toMove);
+    const Side other = Piece::opposite(offerer);
+    bool accepted = false;
+    if (m_game->isHuman(other)) {
+        accepted = QMessageBox::question(this, QStringLiteral("Offer Draw"),
+                       QStringLiteral("%1 offers a draw. Does %2 accept?")
+                           .arg(QString::fromLatin1(sideName(offerer)),
+                               QString::fromLatin1(sideName(other))))
+            == QMessageBox::Yes;
+    } else {
+        std::unique_ptr<Board> copy = boardCopy();
+        accepted = ai::strong::acceptsDraw(m_game->getPlayer(other), *copy, other);
+    }
+    if (accepted && m_game->conclude(Outcome { Outcome::Reason::AGREEMENT, std::nullopt })) {
+        syncClock(false);
+        refreshActions();
+        return;
+    }
+    if (!m_game->isDone())
+        setStatus(std::string(sideName(other)) + " declines the draw and plays on.");
 }
 
 void ChessFrame::setFlipped(bool flipped)
@@ -166,6 +373,7 @@ void ChessFrame::setFlipped(bool flipped)
     settings::setValue(settings::FLIPPED, flipped);
     m_display->setFlipped(flipped);
     m_handler->flipItem()->setChecked(flipped);
+    showClock();
 }
 
 void ChessFrame::showHowToPlay()
@@ -285,9 +493,11 @@ void ChessFrame::requestRefresh()
 
 void ChessFrame::refreshActions()
 {
+    syncClock(false);
     m_handler->gameMode(m_game != nullptr);
     m_handler->setUndoRedo(m_game && m_game->canTakeBack(), m_game && m_game->canRedo());
-    m_handler->setGameItems(m_game != nullptr);
+    m_handler->setGameItems(m_game != nullptr, m_game && !m_game->isDone());
+    m_handler->pauseItem()->setEnabled(m_game && !m_game->isDone() && m_clock);
     if (m_game && m_moveList->isVisibleTo(this))
         m_moveList->showMoves(m_game->getBoard());
 }
@@ -393,7 +603,10 @@ bool ChessFrame::openGameFile(const QString& path)
             return false;
         chosen = *choice;
     }
-    return continueFrom(std::move(games[chosen].board));
+    formats::PgnGame& game = games[chosen];
+    const std::string* control = game.tag("TimeControl");
+    return continueFrom(std::move(game.board),
+        control ? TimeControl::fromPgn(*control) : std::nullopt, std::move(game.clocks));
 }
 
 std::optional<std::size_t> ChessFrame::chooseGame(
@@ -436,16 +649,22 @@ std::optional<std::size_t> ChessFrame::chooseGame(
     return index < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(index));
 }
 
-bool ChessFrame::continueFrom(std::unique_ptr<Board> board)
+bool ChessFrame::continueFrom(std::unique_ptr<Board> board, std::optional<TimeControl> control,
+    std::vector<std::optional<Millis>> readings)
 {
     if (!mayDiscardGame())
         return false;
     NewGame dialog(*this, std::move(board));
+    if (control)
+        dialog.timePanel().set(control);
     dialog.exec();
     std::shared_ptr<Game> game = dialog.getGame();
     if (!game)
         return false;
-    startGame(std::move(game));
+    // The saved clocks count only under the time control they were read with.
+    if (dialog.getTimeControl() != control)
+        readings.clear();
+    startGame(std::move(game), dialog.getTimeControl(), std::move(readings));
     return true;
 }
 
@@ -463,7 +682,7 @@ bool ChessFrame::saveGameFile(const QString& path)
     if (!m_game)
         return false;
     const auto player = [this](Side side) { return m_game->getPlayer(side).name(); };
-    const std::vector<formats::PgnTag> tags {
+    std::vector<formats::PgnTag> tags {
         { "Event", "Casual game" },
         { "Date", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString() },
         { "White", player(Side::WHITE) },
@@ -473,7 +692,20 @@ bool ChessFrame::saveGameFile(const QString& path)
     {
         // A private copy: writing SAN tries moves, and a turn thread may change the game board.
         std::unique_ptr<Board> copy = boardCopy();
-        text = formats::writePgn(*copy, tags, resultToken());
+        // Each move's clock: the mover's reading after it.
+        std::vector<std::optional<Millis>> clocks;
+        if (m_clock) {
+            syncClock(false);
+            tags.push_back({ "TimeControl", m_clock->control().pgnText() });
+            const int plies = std::min(copy->moveCount(), m_clockPly);
+            const Side toMove = copy->sideToMove();
+            const int total = copy->moveCount();
+            for (int ply = 0; ply < plies; ++ply) {
+                const Side mover = (total - ply) % 2 == 1 ? Piece::opposite(toMove) : toMove;
+                clocks.push_back(m_clockAt[static_cast<std::size_t>(ply) + 1].of(mover));
+            }
+        }
+        text = formats::writePgn(*copy, tags, resultToken(), clocks);
     }
     // Written beside the file and moved over it only when complete: a failure leaves an
     // existing file as it was.

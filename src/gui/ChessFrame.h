@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "core/Clock.h"
 #include "core/GameDisplay.h"
 #include "core/GameListener.h"
 #include "core/GameReaper.h"
@@ -25,9 +26,12 @@ class Game;
 class Player;
 } // namespace chess
 
+class QTimer;
+
 namespace chess::gui {
 
 class BoardPanel;
+class ClockPanel;
 class MenuHandler;
 class MoveListPanel;
 
@@ -53,14 +57,28 @@ public:
     // New Game, Open Game, Paste Position and Exit (and closing the window) first ask whether
     // to save an unfinished game that has moves, and go on only after "Discard" or a save.
     void newGame();
-    // Ends the current game, if any, and begins `game`, showing its board.
-    void startGame(std::shared_ptr<Game> game);
+    // Ends the current game, if any, and begins `game`, showing its board. With a time control
+    // both clocks run beside the board; `readings` holds the clock readings after each ply of
+    // the board's history so far ([0] the start), where known (an opened game).
+    void startGame(std::shared_ptr<Game> game, std::optional<TimeControl> control = {},
+        std::vector<std::optional<Millis>> readings = {});
     // Takes back the current game's last move, or against the computer the human's last move
     // and the reply to it; Redo plays forward again what was taken back.
     void undo();
     void redo();
     // Turns the board so that Black's home row is at the bottom, or back; remembered.
     void setFlipped(bool flipped);
+    // "Pause": stops both clocks until the player goes on; the status line says how.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+    // The clocks' readings now; nothing in a game without clocks.
+    std::optional<ClockReading> clockReading() const;
+    ClockPanel& getClockPanel() { return *m_clockPanel; }
+    // "Resign": the human side to move (else the one human side) gives up; the other side wins.
+    void resign();
+    // "Offer Draw": a human opponent is asked; a computer accepts when its own evaluation sees
+    // the game level or worse for it. The status line gives the answer.
+    void offerDraw();
     void showHowToPlay();
     void showAbout();
     // The move list beside the board; remembered.
@@ -119,20 +137,40 @@ private:
     std::optional<std::size_t> chooseGame(
         const QString& path, const std::vector<formats::PgnGame>& games, const QString& note);
     // Asks for the players and begins a game that goes on from `board`; false on "Cancel".
-    bool continueFrom(std::unique_ptr<Board> board);
     // Whether the current game may be dropped: true without a question when there is none, it
     // has no moves or it has finished; otherwise the player saves it, discards it or cancels.
     bool mayDiscardGame();
+    // A time control read with the board is the dialog's first choice; `readings` are the
+    // clocks after each ply, kept when the player keeps that time control.
+    bool continueFrom(std::unique_ptr<Board> board, std::optional<TimeControl> control = {},
+        std::vector<std::optional<Millis>> readings = {});
     // The current game's board, copied under its lock; the PGN result of the current game.
     std::unique_ptr<Board> boardCopy() const;
     std::string resultToken() const;
     // Any thread: refreshActions on the event thread if the game begun as `serial` is current.
     void requestRefresh();
+    // On the event thread: the clock follows the game's moves, take-backs and redos (`restore`:
+    // back to the readings recorded at that ply), runs for the side to move, and shows.
+    void syncClock(bool restore);
+    // The clock's tick: shows the readings and ends the game when a flag falls.
+    void tickClock();
+    void showClock();
+    // A computer side at a strong level gets its next turn's time from its clock.
+    void budgetComputers();
 
     std::unique_ptr<Board> m_emptyBoard; // shown until the first game; outlives the view's use
     BoardPanel* m_display; // child widget
     StatusBar* m_progress; // child widget
     MoveListPanel* m_moveList; // child widget
+    ClockPanel* m_clockPanel; // child widget
+    QTimer* m_clockTimer; // child object
+    // The clocks of the current game, when it has a time control: event thread only.
+    std::optional<GameClock> m_clock;
+    // The readings after each ply the clock has counted ([0] the start), kept past a take-back
+    // for Redo.
+    std::vector<ClockReading> m_clockAt;
+    int m_clockPly = 0; // the plies the clock has counted
+    bool m_paused = false;
     std::unique_ptr<MenuHandler> m_handler;
     std::shared_ptr<Game> m_game;
     GameReaper m_reaper; // joined in the destructor's body, while the widgets still exist

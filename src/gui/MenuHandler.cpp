@@ -35,6 +35,12 @@ void MenuHandler::setUpMenu()
     m_copy = addItem(m_game, QStringLiteral("&Copy Position"), QStringLiteral("Copy Position"));
     addItem(m_game, QStringLiteral("&Paste Position"), QStringLiteral("Paste Position"));
     m_game->addSeparator();
+    m_pause = addItem(m_game, QStringLiteral("Pa&use"), QStringLiteral("Pause"),
+        QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_pause->setCheckable(true);
+    m_resign = addItem(m_game, QStringLiteral("&Resign"), QStringLiteral("Resign"));
+    m_offerDraw = addItem(m_game, QStringLiteral("Offer &Draw"), QStringLiteral("Offer Draw"));
+    m_game->addSeparator();
     m_alwaysQueen = addItem(m_game, QStringLiteral("Always Promote to &Queen"),
         QStringLiteral("Always Promote to Queen"));
     m_alwaysQueen->setCheckable(true);
@@ -62,10 +68,13 @@ void MenuHandler::setUpMenu()
     setGameItems(false);
 }
 
-void MenuHandler::setGameItems(bool haveGame)
+void MenuHandler::setGameItems(bool haveGame, bool running)
 {
     m_save->setEnabled(haveGame);
     m_copy->setEnabled(haveGame);
+    m_pause->setEnabled(running);
+    m_resign->setEnabled(running);
+    m_offerDraw->setEnabled(running);
 }
 
 void MenuHandler::gameMode(bool mode)
@@ -92,6 +101,12 @@ void MenuHandler::actionPerformed(const QString& command)
         m_frame.copyPosition();
     else if (command == QLatin1String("Paste Position"))
         m_frame.pastePosition();
+    else if (command == QLatin1String("Pause"))
+        m_frame.setPaused(m_pause->isChecked());
+    else if (command == QLatin1String("Resign"))
+        m_frame.resign();
+    else if (command == QLatin1String("Offer Draw"))
+        m_frame.offerDraw();
     else if (command == QLatin1String("Undo"))
         m_frame.undo();
     else if (command == QLatin1String("Redo"))

@@ -16,15 +16,16 @@ class MenuHandler
 public:
     explicit MenuHandler(ChessFrame& parent);
 
-    // "Game" (New Game, Open Game…, Save Game…, Copy Position, Paste Position, Exit), "Action"
+    // "Game" (New Game, Open Game…, Save Game…, Copy Position, Paste Position, Pause, Resign,
+    // Offer Draw, Always Promote to Queen, Exit), "Action"
     // (Undo, Redo), "View" (Flip Board, Move List) and "Help" (How to Play, About), with the
     // platform's usual shortcuts. "Action" starts disabled.
     void setUpMenu();
     // "Action" is enabled while there is a game; Undo and Redo when they can act.
     void gameMode(bool mode);
     void setUndoRedo(bool canUndo, bool canRedo);
-    // "Save Game…" and "Copy Position" need a game.
-    void setGameItems(bool haveGame);
+    // "Save Game…" and "Copy Position" need a game; Pause, Resign and Offer Draw one that runs.
+    void setGameItems(bool haveGame, bool running = false);
     // The command text is the item's label without its mnemonic mark; other texts do nothing.
     void actionPerformed(const QString& command);
 
@@ -39,6 +40,9 @@ public:
     QAction* alwaysQueenItem() const { return m_alwaysQueen; }
     QAction* saveItem() const { return m_save; }
     QAction* copyItem() const { return m_copy; }
+    QAction* pauseItem() const { return m_pause; }
+    QAction* resignItem() const { return m_resign; }
+    QAction* offerDrawItem() const { return m_offerDraw; }
 
 private:
     QMenu* m_game = nullptr; // the menus and items are owned by the menu bar
@@ -52,6 +56,9 @@ private:
     QAction* m_alwaysQueen = nullptr;
     QAction* m_save = nullptr;
     QAction* m_copy = nullptr;
+    QAction* m_pause = nullptr;
+    QAction* m_resign = nullptr;
+    QAction* m_offerDraw = nullptr;
     ChessFrame& m_frame;
 };
 

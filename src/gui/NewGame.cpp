@@ -18,6 +18,7 @@
 #include "gui/PlayerSelector.h"
 #include "gui/Settings.h"
 #include "gui/StatusBar.h"
+#include "gui/TimeControlSelector.h"
 
 namespace chess::gui {
 
@@ -46,6 +47,7 @@ NewGame::NewGame(ChessFrame& owner)
     , m_blackPanel(new PlayerSelector(QStringLiteral("Black:"),
           settings::value(settings::BLACK_PLAYER, "computer").toString() == "human", this))
     , m_boardPanel(new BoardSelector(this))
+    , m_timePanel(new TimeControlSelector(this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -56,6 +58,8 @@ NewGame::NewGame(ChessFrame& owner)
     m_blackPanel->setLevel(rememberedLevel(settings::BLACK_LEVEL));
     if (settings::value(settings::BOARD, "chess").toString() == "gothic")
         m_boardPanel->gothicChoice()->setChecked(true);
+    m_timePanel->set(TimeControl::fromPgn(
+        settings::value(settings::TIME_CONTROL, QStringLiteral("-")).toString().toStdString()));
 
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +73,7 @@ NewGame::NewGame(ChessFrame& owner)
     columns->addWidget(m_blackPanel, 0, Qt::AlignTop);
     columns->addWidget(m_boardPanel, 0, Qt::AlignTop);
     content->addLayout(columns);
+    content->addWidget(m_timePanel);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(V_PADDING, H_PADDING, V_PADDING, H_PADDING);
@@ -104,6 +109,9 @@ void NewGame::actionPerformed(const QString& command)
         m_white = createPlayer(m_whitePanel->getPlayer(), m_whitePanel->getLevel());
         m_black = createPlayer(m_blackPanel->getPlayer(), m_blackPanel->getLevel());
         m_board = m_given ? std::move(m_given) : createBoard(m_boardPanel->getBoard());
+        m_timeControl = m_timePanel->get();
+        settings::setValue(settings::TIME_CONTROL,
+            QString::fromStdString(m_timeControl ? m_timeControl->pgnText() : "-"));
         // The next dialog opens with these choices.
         settings::setValue(
             settings::WHITE_PLAYER, QString::fromStdString(m_whitePanel->getPlayer()));
@@ -118,6 +126,7 @@ void NewGame::actionPerformed(const QString& command)
         m_white.reset();
         m_black.reset();
         m_board.reset();
+        m_timeControl.reset();
         reject();
     }
 }

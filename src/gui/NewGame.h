@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <QDialog>
 
 #include "ai/strong/Level.h"
+#include "core/Clock.h"
 
 class QPushButton;
 
@@ -20,10 +22,11 @@ namespace chess::gui {
 class BoardSelector;
 class ChessFrame;
 class PlayerSelector;
+class TimeControlSelector;
 
-// The modal "New game" dialog: a player for each side, with a level for a computer side, and
-// the game type. It opens centred over the window with the choices last confirmed with "OK".
-// Event thread only.
+// The modal "New game" dialog: a player for each side, with a level for a computer side, the
+// game type and the time control (none by default). It opens centred over the window with the
+// choices last confirmed with "OK". Event thread only.
 class NewGame : public QDialog
 {
 public:
@@ -47,6 +50,8 @@ public:
     // The players made by "OK"; none before it and after "Cancel".
     const std::shared_ptr<Player>& getWhite() const { return m_white; }
     const std::shared_ptr<Player>& getBlack() const { return m_black; }
+    // The clocks' time control chosen with "OK"; nothing for none.
+    const std::optional<TimeControl>& getTimeControl() const { return m_timeControl; }
 
     // "human": the window's board view; "computer": a new computer player that reports to the
     // window's status bar; anything else (or an unusable engine configuration): none.
@@ -60,6 +65,7 @@ public:
     PlayerSelector& whitePanel() const { return *m_whitePanel; }
     PlayerSelector& blackPanel() const { return *m_blackPanel; }
     BoardSelector& boardPanel() const { return *m_boardPanel; }
+    TimeControlSelector& timePanel() const { return *m_timePanel; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
@@ -72,6 +78,8 @@ private:
     PlayerSelector* m_whitePanel;
     PlayerSelector* m_blackPanel;
     BoardSelector* m_boardPanel;
+    TimeControlSelector* m_timePanel;
+    std::optional<TimeControl> m_timeControl;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 };

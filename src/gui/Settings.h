@@ -16,6 +16,8 @@ namespace settings {
     inline const QString WHITE_LEVEL = QStringLiteral("newGame/whiteLevel");
     inline const QString BLACK_LEVEL = QStringLiteral("newGame/blackLevel");
     inline const QString BOARD = QStringLiteral("newGame/board"); // "chess" or "gothic"
+    // The clocks' time control as in a PGN TimeControl tag ("300+5"), or "-" for none.
+    inline const QString TIME_CONTROL = QStringLiteral("newGame/timeControl");
     inline const QString FLIPPED = QStringLiteral("view/flipped");
     inline const QString MOVE_LIST = QStringLiteral("view/moveList");
     // A pawn on the far row becomes a queen without the piece chooser.

@@ -42,8 +42,12 @@ std::optional<GameEnd> gameEnd(Board& board)
     case Outcome::Reason::INSUFFICIENT_MATERIAL:
         reason = "Draw by insufficient material";
         break;
-    case Outcome::Reason::FORFEIT: // a game's players only, never the rules of a board
-        reason = "Forfeit";
+    case Outcome::Reason::TIME_FORFEIT: // decided by a clock or a player, never by the board
+    case Outcome::Reason::TIMEOUT_VS_INSUFFICIENT:
+    case Outcome::Reason::RESIGNATION:
+    case Outcome::Reason::AGREEMENT:
+    case Outcome::Reason::FORFEIT:
+        reason = std::string(outcome->ruleText());
         break;
     }
     return GameEnd { std::string(outcome->resultToken()), reason };

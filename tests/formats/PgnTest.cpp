@@ -215,6 +215,32 @@ namespace {
         std::size_t m_done = 0;
     };
 
+    TEST(Pgn, ClockCommentsRoundTrip)
+    {
+        using namespace std::chrono_literals;
+        const std::unique_ptr<Board> board = line(BoardKind::STANDARD, "e2e4 e7e5 g1f3");
+        ASSERT_TRUE(board);
+        // The second move has no reading: it stays without one.
+        const std::vector<std::optional<Millis>> clocks { 297s, std::nullopt, 3609'900ms };
+        const std::string pgn = writePgn(*board, { { "TimeControl", "300+5" } }, "*", clocks);
+        EXPECT_NE(pgn.find("[TimeControl \"300+5\"]"), std::string::npos) << pgn;
+        EXPECT_NE(pgn.find("1. e4 {[%clk 0:04:57]} e5 2. Nf3 {[%clk 1:00:09]}"), std::string::npos)
+            << pgn;
+        const auto games = readPgn(pgn);
+        ASSERT_EQ(games.size(), 1U);
+        ASSERT_TRUE(games[0].ok()) << games[0].error().message;
+        const std::vector<std::optional<Millis>> expected { 297s, std::nullopt, 3609s };
+        EXPECT_EQ(games[0].value().clocks, expected);
+
+        // Readings among other comment text, over a line end, and a damaged one (ignored).
+        const auto other = readPgn("1. e4 {book [%clk 0:01:02.5] fine} e5 {[%clk\n 0:00:07]} "
+                                   "2. Nf3 {[%clk 9:99:99]} *");
+        ASSERT_EQ(other.size(), 1U);
+        ASSERT_TRUE(other[0].ok()) << other[0].error().message;
+        const std::vector<std::optional<Millis>> read { 62'500ms, 7s, std::nullopt };
+        EXPECT_EQ(other[0].value().clocks, read);
+    }
+
     TEST(Pgn, HugeInputsCostBoundedMemoryAndTheNextGameStillLoads)
     {
         // A line far past the limit (64 MiB of one comment line), then a good game.

@@ -19,6 +19,7 @@
 #include "gui/ChessFrame.h"
 #include "gui/PlayerSelector.h"
 #include "gui/Settings.h"
+#include "gui/TimeControlSelector.h"
 
 // A namespace per test file keeps helpers of the same name apart.
 namespace chess::gui::new_game_test {
@@ -46,10 +47,15 @@ TEST_F(NewGameTest, OpensWithHumanAgainstComputerOnAStandardBoard)
     EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
 
     QStringList labels;
-    for (const QLabel* label : dialog.findChildren<QLabel*>())
-        labels << label->text();
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&dialog))
+            labels << label->text();
+    }
     labels.sort();
-    EXPECT_EQ(labels, QStringList({ "Black:", "Game type:", "White:" }));
+    EXPECT_EQ(labels, QStringList({ "Black:", "Game type:", "Time control:", "White:" }));
+    // No clocks unless asked for.
+    EXPECT_EQ(dialog.timePanel().choice()->currentText(), "None");
+    EXPECT_EQ(dialog.timePanel().get(), std::nullopt);
     EXPECT_TRUE(dialog.whitePanel().humanChoice()->isChecked());
     EXPECT_TRUE(dialog.blackPanel().computerChoice()->isChecked());
     EXPECT_TRUE(dialog.boardPanel().standardChoice()->isChecked());

@@ -1,5 +1,6 @@
 #include "ai/strong/StrongPlayer.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -73,7 +74,13 @@ StrongPlayer::Result StrongPlayer::playTurn(
             result.move = moves.get(0);
         return result;
     }
-    const Limits limits = levelLimits(m_level, m_random());
+    Limits limits = levelLimits(m_level, m_random());
+    // A clock caps the level's time: a time-capped search stops between its iterations.
+    if (const std::int64_t budget = m_timeBudget.load(); budget >= 0) {
+        const std::int64_t ceiling = std::max<std::int64_t>(budget, 1);
+        limits.hardMillis = limits.hardMillis > 0 ? std::min(limits.hardMillis, ceiling) : ceiling;
+        limits.softMillis = limits.softMillis > 0 ? std::min(limits.softMillis, ceiling) : ceiling;
+    }
     // The levels held back by a node cap fill the bar with the positions searched: their time
     // is only a ceiling, which they rarely reach.
     const bool byNodes = limits.nodes != 0;

@@ -56,6 +56,12 @@ public:
     Level level() const { return m_level; }
     // "Computer (Hard)": the level beside the classic player's plain "Computer".
     std::string name() const override;
+    // A ceiling on the time of each turn from now on, from the player's clock; any thread.
+    // Nothing: the level's own limits alone.
+    void setTimeBudget(std::optional<std::int64_t> millis)
+    {
+        m_timeBudget.store(millis.value_or(-1));
+    }
 
 private:
     Result playTurn(std::unique_ptr<Board> board, Side side, std::optional<TurnId> turn,
@@ -72,6 +78,7 @@ private:
     // Raised by stop(); lowered when a turn begins, before it asks whether it is still wanted,
     // so a stop that comes before the search has started is not lost.
     std::atomic<bool> m_stop { false };
+    std::atomic<std::int64_t> m_timeBudget { -1 }; // milliseconds; -1 for none
 };
 
 } // namespace chess::ai::strong
