@@ -51,8 +51,10 @@ std::string TimeControl::pgnText() const
     if (movesPerPeriod > 0)
         text = std::to_string(movesPerPeriod) + "/";
     text += seconds(base);
-    if (increment.count() > 0)
-        text += "+" + seconds(increment);
+    if (increment.count() > 0) {
+        text += '+'; // appended apart: GCC 12 warns falsely on "+" + a temporary string
+        text += seconds(increment);
+    }
     return text;
 }
 
