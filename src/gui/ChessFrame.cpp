@@ -144,7 +144,7 @@ void ChessFrame::newGame()
     dialog.exec();
     std::shared_ptr<Game> game = dialog.getGame();
     if (game)
-        startGame(std::move(game));
+        startGame(std::move(game), dialog.getTimeControl());
 }
 
 void ChessFrame::startGame(std::shared_ptr<Game> game, std::optional<TimeControl> control,

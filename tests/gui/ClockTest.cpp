@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -13,9 +14,12 @@
 #include "core/Game.h"
 #include "formats/Fen.h"
 #include "gui/ChessFrame.h"
+#include "gui/ClockPanel.h"
 #include "gui/MenuHandler.h"
+#include "gui/NewGame.h"
 #include "gui/Settings.h"
 #include "gui/StatusBar.h"
+#include "gui/TimeControlSelector.h"
 
 // Clocks, resignation and draw offers in the window.
 namespace chess::gui::clock_test {
@@ -77,6 +81,24 @@ TEST_F(ClockTest, AFlagFallLosesUnlessTheOtherSideCouldNeverMate)
         EXPECT_FALSE(frame.getMenuHandler().pauseItem()->isEnabled());
         frame.exit();
     }
+}
+
+TEST_F(ClockTest, TheNewGameDialogsTimeControlStartsTheClocks)
+{
+    ChessFrame frame;
+    ModalAnswers answers({ [](QWidget* widget) {
+        auto* dialog = dynamic_cast<NewGame*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->whitePanel().humanChoice()->click();
+        dialog->blackPanel().humanChoice()->click();
+        dialog->timePanel().choice()->setCurrentText("5+0");
+        dialog->okButton()->click();
+    } });
+    frame.newGame();
+    ASSERT_TRUE(frame.clockReading());
+    EXPECT_EQ(frame.clockReading()->black, 300s); // White's clock runs
+    EXPECT_TRUE(frame.getClockPanel().isVisibleTo(&frame));
+    frame.exit();
 }
 
 TEST_F(ClockTest, UndoAndRedoRestoreTheClocksAndSavedClocksComeBack)
