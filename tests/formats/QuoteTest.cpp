@@ -2,38 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Utf8Check.h"
+
 namespace chess::formats {
 namespace {
 
-    // Whether the text is well-formed UTF-8 holding no line break of any kind.
-    bool isOneLineOfUtf8(std::string_view text)
-    {
-        std::u32string points;
-        for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            const int length = lead < 0x80 ? 1
-                : lead >> 5 == 6           ? 2
-                : lead >> 4 == 14          ? 3
-                : lead >> 3 == 30          ? 4
-                                           : 0;
-            if (length == 0 || i + length > text.size())
-                return false;
-            char32_t point = length == 1 ? lead : lead & (0x7f >> length);
-            for (int k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                if (next >> 6 != 2)
-                    return false;
-                point = point << 6 | (next & 0x3f);
-            }
-            const char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
-            if (point < least[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)
-                || point == '\n' || point == '\r' || point == 0x85 || point == 0x2028
-                || point == 0x2029)
-                return false;
-            i += length;
-        }
-        return true;
-    }
+    using test::isOneLineOfUtf8;
 
     TEST(Quote, MakesOneLineOfValidUtf8AndCutsBetweenCharacters)
     {

@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace chess::formats;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Result<std::unique_ptr<chess::Board>> board = boardFromFen(text);
-    if (!chess::fuzz::isOneLineOfUtf8(quoted(text, size % 97))
-        || !chess::fuzz::isOneLineOfUtf8(oneLine(text)))
+    if (!chess::test::isOneLineOfUtf8(quoted(text, size % 97))
+        || !chess::test::isOneLineOfUtf8(oneLine(text)))
         __builtin_trap();
     if (!board) {
-        if (!chess::fuzz::isOneLineOfUtf8(board.error().message))
+        if (!chess::test::isOneLineOfUtf8(board.error().message))
             __builtin_trap();
         return 0;
     }

@@ -61,7 +61,7 @@ std::vector<std::string> readAll(std::istream& in, std::optional<std::string>& r
     std::vector<std::string> games;
     while (std::optional<Result<PgnGame>> game = reader.next()) {
         if (!*game) {
-            if (!chess::fuzz::isOneLineOfUtf8(game->error().message))
+            if (!chess::test::isOneLineOfUtf8(game->error().message))
                 __builtin_trap();
             games.push_back(game->error().message);
             continue;

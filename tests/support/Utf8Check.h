@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace chess::fuzz {
+namespace chess::test {
 
 // Whether a message is one line of well-formed UTF-8: no overlong forms, surrogates or code
 // points past U+10FFFF, and no line break of any kind (\n, \r, U+0085, U+2028, U+2029).
@@ -35,4 +35,4 @@ inline bool isOneLineOfUtf8(std::string_view text)
     return true;
 }
 
-} // namespace chess::fuzz
+} // namespace chess::test
